@@ -1,0 +1,1 @@
+// Keeps the library target non-empty while subsystems are being added.
