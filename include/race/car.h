@@ -1,0 +1,92 @@
+// Car: the world object that races. Holds the car's properties (read from
+// "test.car"), hit points and damage rules, checkpoint bookkeeping, the
+// death / wreck / respawn cycle and the firing cool-down. How it moves is
+// decided by its behaviour (owned); its physics rig belongs to the
+// CarController; its scene nodes belong to the scene manager.
+#pragma once
+
+#include <string>
+
+#include <OgreVector.h>
+
+#include "race/object.h"
+
+class ICarBehavior;
+class TrackData;
+class Physics;
+namespace Ogre { class SceneManager; class SceneNode; }
+
+class Car : public Object
+{
+public:
+    static const int   WHEEL_COUNT = 4;       // front left, front right, rear left, rear right
+    static constexpr float MPH_PER_UNIT = 4.0266f;   // HUD miles per hour per world unit per second
+
+    explicit Car(std::string name);
+    ~Car() override;
+
+    void init(Ogre::SceneManager* sceneManager, TrackData* track, ICarBehavior* behavior);
+    void loadProperties(const char* fileName);
+
+    void message(std::string name) override;
+    void update(unsigned long elapsedMs) override;
+    void handleEvent(Publisher* sender, IEventArgs* args) override;
+
+    void setChassisNode(Ogre::SceneNode* chassis);
+    void setWheelNode(int index, Ogre::SceneNode* wheel);
+    void setWheelOffset(int index, Ogre::Vector3 offset);
+
+    // False without ammunition; true when no cool-down runs or it has run
+    // 0.5 s, in which case the cool-down is reset.
+    bool canFire();
+    void markFired(bool fired);
+    bool isBoosting() const { return boost; }
+    void toggleBoost() { boost = !boost; }
+
+    float            getHitPoints() const { return hitPoints; }
+    float            getMaxHitPoints() const { return maxHitPoints; }
+    int              getAmmo() const { return ammo; }
+    bool             isFinished() const { return finished; }
+    bool             isAlive() const { return alive; }
+    int              getCheckpointMask() const { return checkpointMask; }
+    ICarBehavior*    getBehavior() const { return behavior; }
+    Ogre::SceneNode* getChassisNode() const { return chassisNode; }
+    Ogre::SceneNode* getSuperNode() const { return superNode; }
+    Ogre::SceneNode* getWheelNode(int index) const;
+    Ogre::Vector3    getWheelOffset(int index) const;
+    float            getMass() const { return mass; }
+    float            getPower() const { return power; }
+    float            getMaxVelocity() const { return maxVelocity; }
+    float            getMaxAccel() const { return maxAccel; }
+    TrackData*       getTrack() const { return track; }
+    Physics*         getPhysics() const { return physics; }
+
+    Ogre::Vector3    velocity;                  // last linear velocity of the chassis body (units/s)
+    float            speed;                     // |velocity . chassis forward| (units/s)
+
+private:
+    Ogre::SceneNode* superNode;                 // "<name>_SUPERNODE", at waypoint 0; parent of the car's scene
+    TrackData*       track;                     // race waypoint data; not owned
+    Ogre::SceneNode* chassisNode;               // the chassis, also Object::node
+    Ogre::SceneNode* wheelNodes[WHEEL_COUNT];   // front left, front right, rear left, rear right
+    Ogre::Vector3    wheelOffsets[WHEEL_COUNT]; // wheel position minus chassis position, chassis frame
+    float            maxVelocity;               // "maxvelocity": the computer's look-ahead is derived from it
+    float            maxAccel;                  // "maxaccel": stored only
+    float            mass;                      // "mass": chassis body mass; each wheel weighs a tenth
+    float            power;                     // "power": drive torque magnitude
+    float            hitPoints;                 // current hit points
+    float            maxHitPoints;              // full hit points
+    int              checkpointMask;            // gates passed since the last respawn, one bit each
+    bool             finished;                  // the mask reached 255 once; never cleared in a race
+    float            deadTime;                  // seconds spent dead
+    float            wallTime;                  // seconds spent in the wall-damage cool-down
+    float            fireTime;                  // seconds since the last shot while `fired`
+    bool             fired;                     // the 0.5 s firing cool-down runs
+    int              ammo;                      // projectiles left
+    bool             wallCooldown;              // wall damage suppressed while set
+    ICarBehavior*    behavior;                  // owned; deleted by the destructor
+    Physics*         physics;                   // the physics world subscribed to; the accepted sender
+    bool             alive;                     // false between death and respawn
+    bool             boost;                     // drive torque is tripled while set
+
+};

@@ -1,0 +1,27 @@
+// Checkpoint: an invisible gate across the track. A car that passes it
+// receives "Check<bit>"; the union of the eight gates' bits, 255, finishes
+// the race for that car. Created by TrackData, owned by the registry.
+#pragma once
+
+#include "race/object.h"
+
+class Physics;
+
+class Checkpoint : public Object
+{
+public:
+    // The gate stands at (x, y, z) and faces the previous waypoint (px, py, pz).
+    Checkpoint(unsigned index, float x, float y, float z, float px, float py, float pz);
+    ~Checkpoint() override;
+
+    int getBit() const { return bit; }
+
+    void message(std::string name) override;
+    void update(unsigned long elapsedMs) override;
+    void handleEvent(Publisher* sender, IEventArgs* args) override;
+
+private:
+    Physics* physics;   // the physics world subscribed to
+    bool     enabled;   // contacts are ignored while false
+    int      bit;       // 1 << (index & 31)
+};

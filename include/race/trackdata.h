@@ -1,0 +1,46 @@
+// TrackData: the waypoint path of a stage (".track"), where its ammunition
+// boxes stand (".wpnlocation") and where its checkpoint gates stand
+// (".chklocation"). One per race, created by the race set-up; the pickups
+// and gates it creates belong to the registry, not to the track data.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <OgreVector.h>
+
+class TrackData
+{
+public:
+    TrackData();
+
+    void loadTrack(const std::string& fileName);
+    void loadWeaponLocations(const std::string& fileName);
+    void loadCheckpointLocations(const std::string& fileName);
+    // The three loads, then creates and registers the pickups and gates.
+    void loadAll(const std::string& trackFile, const std::string& weaponFile,
+                 const std::string& checkpointFile);
+
+    Ogre::Vector3 getWaypoint(int i) const;
+    int           getWaypointCount() const { return waypointCount; }
+    float         getWidth() const { return width; }
+    float         getWidthSq() const { return widthSq; }
+    const std::vector<int>& getWeaponIndices() const { return weaponIndices; }
+    const std::vector<int>& getCheckpointIndices() const { return checkpointIndices; }
+
+    // i += 1, wrapping to 0 after the last waypoint.
+    void advance(int& i) const;
+    // The point at path distance `distance` from waypoint `start` along the
+    // closed path.
+    Ogre::Vector3 pointAlong(int start, float distance) const;
+
+private:
+    void loadLocations(const std::string& fileName, std::vector<int>& indices);
+
+    float                      width;              // path width from the ".track" file
+    float                      widthSq;            // width squared, compared with squared distances
+    std::vector<Ogre::Vector3> waypoints;          // the closed path, in file order (world coordinates)
+    std::vector<int>           weaponIndices;      // waypoint indices of the pickups, file order
+    std::vector<int>           checkpointIndices;  // waypoint indices of the gates, file order
+    int                        waypointCount;      // waypoints read
+};

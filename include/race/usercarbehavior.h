@@ -1,0 +1,41 @@
+// UserCarBehavior: the player's driving. Turns the six driving keys, held or
+// not, into drive, brake, handbrake, steering and boost commands for the
+// CarController. The key state is static: the race has one player car and
+// the race state forwards its key events to the two static handlers.
+#pragma once
+
+#include <OIS/OISKeyboard.h>
+
+#include "race/icarbehavior.h"
+
+class UserCarBehavior : public ICarBehavior
+{
+public:
+    static constexpr float STEER_FRACTION = 0.15f;   // of pi radians, full lock
+    static constexpr float BRAKE_FACTOR   = -0.5f;   // reverse torque, times power
+    static constexpr float PUSH_DOWN      = 1.0f;    // force pressing the chassis down
+
+    ~UserCarBehavior() override;
+
+    void update(unsigned long elapsedMs) override;
+    void setCar(Car* car) override;
+    void setTrack(TrackData* track) override;
+    void onShotBy(Car* shooter) override {}
+
+    static void handleKeyPressed(const OIS::KeyEvent& e);
+    static void handleKeyReleased(const OIS::KeyEvent& e);
+    // Lets go of every driving key (a new race or a test starts clean).
+    static void releaseAll();
+
+    static Car*       car;          // the player's car
+    static TrackData* track;        // stored, not used
+    static bool steerLeft;          // A held
+    static bool steerRight;         // D held
+    static bool accelerate;         // W held
+    static bool brake;              // S held
+    static bool handbrake;          // Space held
+    static bool boost;              // Left Shift held
+
+private:
+    static bool* flagOf(OIS::KeyCode key);
+};

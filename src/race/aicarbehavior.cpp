@@ -1,0 +1,182 @@
+#include "race/aicarbehavior.h"
+
+#include <cmath>
+
+#include <OgreSceneNode.h>
+
+#include "physics/physics.h"
+#include "race/aiweaponbehavior.h"
+#include "race/car.h"
+#include "race/carcontroller.h"
+#include "race/trackdata.h"
+
+namespace
+{
+    const float SHARP_TURN_DEG   = 25.0f;   // brake lightly above this error at speed
+    const float SHARP_TURN_SPEED = 5.0f;
+    const float TURN_DEG         = 10.0f;   // ease off above this error
+    const float BRAKE_THROTTLE   = -0.05f;
+    const float TURN_THROTTLE    = 0.7f;
+    const float RESET_HEIGHT     = 1.0f;    // a reset car is dropped this high
+}
+
+AICarBehavior::AICarBehavior()
+    : car(nullptr), track(nullptr), currentWaypoint(0), nextWaypoint(1),
+      futurePosition(Ogre::Vector3::ZERO), steering(Ogre::Vector3::ZERO),
+      predictionTime(1.2f), lookAheadFactor(0.6f),
+      segmentStart(Ogre::Vector3::ZERO), segment(Ogre::Vector3::ZERO),
+      segmentDirection(Ogre::Vector3::ZERO), futureOffset(Ogre::Vector3::ZERO),
+      position(Ogre::Vector3::ZERO), target(Ogre::Vector3::ZERO),
+      weapon(new AIWeaponBehavior()), stuck(false), stuckTimeMs(0)
+{
+}
+
+AICarBehavior::~AICarBehavior()
+{
+    delete weapon;
+}
+
+void AICarBehavior::setCar(Car* newCar)
+{
+    car = newCar;
+    weapon->setOwner(newCar);
+}
+
+void AICarBehavior::setTrack(TrackData* newTrack)
+{
+    track = newTrack;
+}
+
+void AICarBehavior::onShotBy(Car* shooter)
+{
+    weapon->setTarget(shooter);
+}
+
+float AICarBehavior::foldDegrees(float diff)
+{
+    if (diff > 180.0f)
+        diff -= 360.0f;
+    else if (diff < -180.0f)
+        diff += 360.0f;
+    return diff;
+}
+
+float AICarBehavior::throttleFor(float diffDegrees, float speed)
+{
+    const float error = std::fabs(diffDegrees);
+    if (error > SHARP_TURN_DEG && speed > SHARP_TURN_SPEED)
+        return BRAKE_THROTTLE;
+    if (error > TURN_DEG)
+        return TURN_THROTTLE;
+    return 1.0f;
+}
+
+bool AICarBehavior::countStuck(float speed, unsigned long elapsedMs)
+{
+    if (stuck)
+    {
+        if (speed < STUCK_SPEED)
+            stuckTimeMs -= static_cast<int>(elapsedMs);
+        else
+        {
+            stuck = false;
+            stuckTimeMs = 0;
+        }
+    }
+    if (!stuck && speed < STUCK_SPEED)
+    {
+        stuck = true;
+        stuckTimeMs = STUCK_MS;
+    }
+    return stuckTimeMs < 0;
+}
+
+void AICarBehavior::update(unsigned long elapsedMs)
+{
+    if (car && track && car->getChassisNode() && track->getWaypointCount() >= 2)
+    {
+        followPath();
+        drive(elapsedMs);
+    }
+    weapon->update(elapsedMs);
+}
+
+void AICarBehavior::followPath()
+{
+    Ogre::SceneNode* chassis = car->getChassisNode();
+    car->velocity = Physics::getSingletonPtr()->getLinearVelocity(chassis);
+    position = chassis->getPosition();
+    futurePosition = car->velocity * predictionTime + position;
+
+    segmentStart = track->getWaypoint(currentWaypoint);
+    segment = track->getWaypoint(nextWaypoint) - segmentStart;
+    segmentDirection = segment.normalisedCopy();
+
+    futureOffset = futurePosition - segmentStart;
+    const float p = futureOffset.dotProduct(segmentDirection);
+    const float pSq = p * p;
+    const float distSq = futureOffset.squaredLength() - pSq;
+
+    if (distSq > track->getWidthSq())
+    {
+        // About to leave the path: aim at a point further along it.
+        float t = (position - segmentStart).dotProduct(segmentDirection);
+        if (t < 0.0f)
+            t = 0.0f;
+        target = track->pointAlong(currentWaypoint, car->getMaxVelocity() * lookAheadFactor + t);
+    }
+    else
+        target = track->getWaypoint(nextWaypoint);
+
+    steering = target - position - car->velocity;
+
+    if (pSq > segment.squaredLength() && p > 0.01f)
+    {
+        track->advance(currentWaypoint);
+        track->advance(nextWaypoint);
+    }
+}
+
+void AICarBehavior::drive(unsigned long elapsedMs)
+{
+    Ogre::SceneNode* chassis = car->getChassisNode();
+    CarController* controller = CarController::getSingletonPtr();
+
+    steering.normalise();
+    float desired = steering.angleBetween(Ogre::Vector3::UNIT_Z).valueDegrees();
+    if (steering.x < 0.0f)
+        desired = -desired;
+    const Ogre::Vector3 forward = (chassis->convertLocalToWorldPosition(Ogre::Vector3::UNIT_Z) -
+                                   chassis->_getDerivedPosition()).normalisedCopy();
+    const float yaw = chassis->getOrientation().getYaw(true).valueDegrees();
+    const float diff = foldDegrees(desired - yaw);
+
+    const float throttle = throttleFor(diff, car->speed);
+    controller->steer(car, diff * STEER_PER_DEG);
+    controller->drive(car, car->getPower() * throttle);
+    controller->pushDown(car, PUSH_DOWN);
+    car->speed = std::fabs(car->velocity.dotProduct(forward));
+
+    if (countStuck(car->speed, elapsedMs))
+        resetOntoPath();
+}
+
+void AICarBehavior::resetOntoPath()
+{
+    Ogre::Vector3 p = track->getWaypoint(currentWaypoint);
+    p.y = RESET_HEIGHT;
+    CarController* controller = CarController::getSingletonPtr();
+    controller->remove(car);
+
+    // Upright, facing from the reset point towards the next waypoint.
+    Ogre::Vector3 ahead = track->getWaypoint(nextWaypoint) - p;
+    ahead.y = 0.0f;
+    Ogre::Quaternion facing = Ogre::Quaternion::IDENTITY;
+    if (ahead.squaredLength() > 1e-6f)
+        facing = Ogre::Vector3::UNIT_Z.getRotationTo(ahead.normalisedCopy(), Ogre::Vector3::UNIT_Y);
+    car->getChassisNode()->setOrientation(facing);
+
+    controller->add(car, p);
+    stuck = false;
+    stuckTimeMs = 0;
+}

@@ -1,0 +1,125 @@
+#include "race/bullet.h"
+
+#include <OgreEntity.h>
+#include <OgreParticleSystem.h>
+#include <OgreRoot.h>
+#include <OgreSceneManager.h>
+#include <OgreSceneNode.h>
+
+#include "audio/soundmanager.h"
+#include "physics/physics.h"
+#include "physics/physicseventargs.h"
+#include "race/bulletcontroller.h"
+#include "race/car.h"
+#include "race/icarbehavior.h"
+#include "race/objectmanager.h"
+
+namespace
+{
+    const char* const SCENE_MANAGER   = "ST_GENERIC";
+    const char* const MESH            = "BULLET.mesh";
+    const char* const SOUND           = "explosion.wav";
+    const char* const SMOKE_TEMPLATE  = "Examples/Smoke";
+    const float       SCALE           = 0.2f;
+}
+
+Bullet::Bullet()
+    : sceneManager(Ogre::Root::getSingleton().getSceneManager(SCENE_MANAGER)),
+      soundManager(SoundManager::getSingletonPtr()),
+      explodedTime(0.0f), flightTime(0.0f), exploded(false), channel(-1), explosionSound(0),
+      physics(nullptr), owner(nullptr)
+{
+    if (soundManager)
+        explosionSound = soundManager->CreateSound(SOUND);
+    physics = Physics::getSingletonPtr();
+
+    node = sceneManager->getRootSceneNode()->createChildSceneNode();
+    entity = sceneManager->createEntity(MESH);
+    node->attachObject(entity);
+    node->setScale(SCALE, SCALE, SCALE);
+    entity->setCastShadows(true);
+
+    physics->subscribe(this);
+}
+
+Bullet::~Bullet()
+{
+    physics->unsubscribeNow(this);
+    if (BulletController* controller = BulletController::peekSingletonPtr())
+        controller->forget(this);
+    if (soundManager && channel != -1)
+        soundManager->StopSound(&channel);
+    const Ogre::String smoke = node->getName() + "Smoke";
+    if (sceneManager->hasParticleSystem(smoke))
+        sceneManager->destroyParticleSystem(smoke);
+    sceneManager->destroyEntity(entity);
+    node->getParentSceneNode()->removeAndDestroyChild(node);
+}
+
+void Bullet::handleEvent(Publisher* sender, IEventArgs* args)
+{
+    if (sender != physics)
+        return;
+    PhysicsEventArgs* contact = static_cast<PhysicsEventArgs*>(args);
+    if (contact->nodeA != node && contact->nodeB != node)
+        return;
+    // Only the contact that explodes the projectile does damage: one hit
+    // brings several contact records.
+    const bool firstContact = !exploded;
+    message("Explode");
+    if (!firstContact)
+        return;
+    Ogre::SceneNode* other = contact->nodeA == node ? contact->nodeB : contact->nodeA;
+    Object* object = ObjectManager::getSingletonPtr()->find(other);
+    if (!object)
+        return;
+    if (Car* car = dynamic_cast<Car*>(object))
+        if (car->getBehavior())
+            car->getBehavior()->onShotBy(owner);
+    object->message("TakeDamage_Bullet");
+}
+
+void Bullet::message(std::string event)
+{
+    if (event != "Explode" || exploded)
+        return;
+    physics->removeBody(node);
+    if (soundManager)
+    {
+        soundManager->PlaySound(explosionSound, node, &channel);
+        if (SoundChannel* ch = soundManager->GetSoundChannel(channel))
+            ch->setVolume(1.0f);
+    }
+    Ogre::ParticleSystem::setDefaultNonVisibleUpdateTimeout(5);
+    Ogre::ParticleSystem* smoke = sceneManager->createParticleSystem(node->getName() + "Smoke",
+                                                                     SMOKE_TEMPLATE);
+    node->detachObject(entity->getName());
+    node->attachObject(smoke);
+    exploded = true;
+}
+
+void Bullet::update(unsigned long elapsedMs)
+{
+    const float s = elapsedMs / 1000.0f;
+    if (exploded)
+    {
+        physics->unsubscribe(this);
+        explodedTime += s;
+    }
+    else
+        flightTime += s;
+
+    if (exploded && explodedTime > EXPLOSION_SECONDS)
+    {
+        sceneManager->destroyParticleSystem(node->getName() + "Smoke");
+        if (soundManager)
+            soundManager->StopSound(&channel);
+        active = false;
+    }
+    else if (!exploded && flightTime > FLIGHT_SECONDS)
+    {
+        physics->unsubscribe(this);
+        physics->removeBody(node);
+        active = false;
+    }
+}

@@ -1,0 +1,246 @@
+#include "race/car.h"
+
+#include <cassert>
+#include <cstdlib>
+#include <cstring>
+
+#include <OgreLogManager.h>
+#include <OgreSceneManager.h>
+#include <OgreSceneNode.h>
+
+#include "physics/physics.h"
+#include "physics/physicseventargs.h"
+#include "race/carcontroller.h"
+#include "race/icarbehavior.h"
+#include "race/keywordreader.h"
+#include "race/objectmanager.h"
+#include "race/trackdata.h"
+
+namespace
+{
+    const char* const PROPERTIES_FILE = "test.car";
+    const char* const TRACK_NODE_NAME = "I'm Track";    // contacts with it are wall hits
+
+    const float BULLET_DAMAGE     = 10.0f;
+    const float WALL_DAMAGE       = 5.0f;
+    const float WALL_DAMAGE_MPH   = 20.0f;    // wall hits hurt above this HUD speed
+    const float WALL_COOLDOWN_S   = 1.0f;
+    const float RESPAWN_AFTER_S   = 4.0f;     // seconds dead before the respawn
+    const float FIRE_COOLDOWN_S   = 0.5f;
+    const int   AMMO_PER_PICKUP   = 30;
+    const int   ALL_CHECKPOINTS   = 255;
+    const float UPSIDE_DOWN_SPEED = 10.0f;    // slower and upside down: the car is finished off
+}
+
+Car::Car(std::string carName)
+    : velocity(Ogre::Vector3::ZERO), speed(0.0f),
+      superNode(nullptr), track(nullptr), chassisNode(nullptr),
+      maxVelocity(0.0f), maxAccel(0.0f), mass(0.0f), power(0.0f),
+      hitPoints(100.0f), maxHitPoints(100.0f), checkpointMask(0), finished(false),
+      deadTime(0.0f), wallTime(0.0f), fireTime(0.0f), fired(false), ammo(0),
+      wallCooldown(false), behavior(nullptr), physics(nullptr), alive(true), boost(false)
+{
+    name = carName;
+    for (int i = 0; i < WHEEL_COUNT; ++i)
+    {
+        wheelNodes[i] = nullptr;
+        wheelOffsets[i] = Ogre::Vector3::ZERO;
+    }
+    physics = Physics::getSingletonPtr();
+    physics->subscribe(this);
+}
+
+Car::~Car()
+{
+    physics->unsubscribeNow(this);
+    delete behavior;
+}
+
+void Car::init(Ogre::SceneManager* sceneManager, TrackData* trackData, ICarBehavior* carBehavior)
+{
+    superNode = sceneManager->getRootSceneNode()->createChildSceneNode(name + "_SUPERNODE");
+    track = trackData;
+    loadProperties(PROPERTIES_FILE);
+    if (track && track->getWaypointCount() > 0)
+        superNode->setPosition(track->getWaypoint(0));
+    else
+        Ogre::LogManager::getSingleton().logMessage(
+            "[Car] " + name + ": the track has no waypoints; the car starts at the origin");
+    if (carBehavior)
+    {
+        carBehavior->setCar(this);
+        carBehavior->setTrack(track);
+    }
+    behavior = carBehavior;
+}
+
+void Car::loadProperties(const char* fileName)
+{
+    KeywordReader reader(fileName);
+    while (reader.more())
+    {
+        std::string key = reader.keyword();
+        if (key.empty())
+            break;
+        if (key == "mesh")
+            meshName = reader.value(24);
+        else if (key == "maxvelocity")
+            maxVelocity = static_cast<float>(atof(reader.value(7).c_str()));
+        else if (key == "maxaccel")
+            maxAccel = static_cast<float>(atof(reader.value(7).c_str()));
+        else if (key == "mass")
+            mass = static_cast<float>(atof(reader.value(9).c_str()));
+        else if (key == "power")
+            power = static_cast<float>(atof(reader.value(9).c_str()));
+    }
+}
+
+void Car::message(std::string event)
+{
+    if (!alive)
+        return;
+
+    if (event == "AddWeapon")
+        ammo += AMMO_PER_PICKUP;
+    else if (event == "TakeDamage_Wall")
+    {
+        if (!wallCooldown && speed * MPH_PER_UNIT > WALL_DAMAGE_MPH)
+        {
+            hitPoints -= WALL_DAMAGE;
+            wallCooldown = true;
+        }
+    }
+    else if (event == "TakeDamage_Bullet")
+        hitPoints -= BULLET_DAMAGE;
+    else if (event.compare(0, 5, "Check") == 0 && event.size() > 5)
+    {
+        // Only a number right behind "Check" counts ("Check" alone, or text
+        // after it, changes nothing).
+        const char* digits = event.c_str() + 5;
+        char* end = nullptr;
+        long bit = strtol(digits, &end, 10);
+        if (end != digits)
+        {
+            checkpointMask |= static_cast<int>(bit);
+            if (checkpointMask == ALL_CHECKPOINTS)
+                finished = true;
+        }
+    }
+
+    if (hitPoints <= 0.0f)
+    {
+        alive = false;
+        ammo = 0;
+        CarController::getSingletonPtr()->wreck(this);
+    }
+}
+
+void Car::handleEvent(Publisher* sender, IEventArgs* args)
+{
+    if (sender != physics || !node)
+        return;
+    PhysicsEventArgs* contact = static_cast<PhysicsEventArgs*>(args);
+    if (contact->nodeA != node && contact->nodeB != node)
+        return;
+    Ogre::SceneNode* other = contact->nodeA == node ? contact->nodeB : contact->nodeA;
+    Object* object = ObjectManager::getSingletonPtr()->find(other);
+    if (!object)
+    {
+        if (other && other->getName() == TRACK_NODE_NAME)
+            message("TakeDamage_Wall");
+    }
+    else
+        object->message("TakeDamage_Car");
+}
+
+void Car::update(unsigned long elapsedMs)
+{
+    const float s = elapsedMs / 1000.0f;
+    if (behavior)
+        behavior->update(elapsedMs);
+    if (!alive)
+        deadTime += s;
+    if (wallCooldown)
+        wallTime += s;
+
+    CarController* controller = CarController::getSingletonPtr();
+    if (deadTime >= RESPAWN_AFTER_S || controller->isUpsideDown(this))
+    {
+        alive = true;
+        hitPoints = maxHitPoints;
+        deadTime = 0.0f;
+        wallCooldown = false;
+        checkpointMask = 0;
+        controller->remove(this);
+        if (chassisNode)
+        {
+            // Upright again: local +Y turned towards the point just above.
+            chassisNode->lookAt(chassisNode->_getDerivedPosition() + Ogre::Vector3::UNIT_Y,
+                                Ogre::Node::TS_WORLD, Ogre::Vector3::UNIT_Y);
+        }
+        controller->add(this, Ogre::Vector3(0.0f, 1.0f, 0.0f));
+    }
+    if (alive && wallTime >= WALL_COOLDOWN_S)
+    {
+        wallTime = 0.0f;
+        wallCooldown = false;
+    }
+    if (alive && fired)
+        fireTime += s;
+    if (speed < UPSIDE_DOWN_SPEED && controller->isUpsideDown(this))
+        hitPoints = -100.0f;
+}
+
+void Car::setChassisNode(Ogre::SceneNode* chassis)
+{
+    chassisNode = chassis;
+    node = chassis;
+}
+
+void Car::setWheelNode(int index, Ogre::SceneNode* wheel)
+{
+    assert(index >= 0 && index < WHEEL_COUNT);
+    wheelNodes[index] = wheel;
+    // Bound now only for a car already in the race; ObjectManager::add binds
+    // the wheels of a car registered later.
+    ObjectManager* registry = ObjectManager::peekSingletonPtr();
+    if (registry && registry->contains(this))
+        registry->bindNode(wheel, this);
+}
+
+void Car::setWheelOffset(int index, Ogre::Vector3 offset)
+{
+    assert(index >= 0 && index < WHEEL_COUNT);
+    wheelOffsets[index] = offset;
+}
+
+Ogre::SceneNode* Car::getWheelNode(int index) const
+{
+    assert(index >= 0 && index < WHEEL_COUNT);
+    return wheelNodes[index];
+}
+
+Ogre::Vector3 Car::getWheelOffset(int index) const
+{
+    assert(index >= 0 && index < WHEEL_COUNT);
+    return wheelOffsets[index];
+}
+
+bool Car::canFire()
+{
+    if (ammo <= 0)
+        return false;
+    if (!fired || fireTime >= FIRE_COOLDOWN_S)
+    {
+        fired = false;
+        fireTime = 0.0f;
+        return true;
+    }
+    return false;
+}
+
+void Car::markFired(bool hasFired)
+{
+    fired = hasFired;
+    ammo -= 1;
+}

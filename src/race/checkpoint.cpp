@@ -1,0 +1,79 @@
+#include "race/checkpoint.h"
+
+#include <cstdio>
+
+#include <OgreEntity.h>
+#include <OgreRoot.h>
+#include <OgreSceneManager.h>
+#include <OgreSceneNode.h>
+
+#include "physics/physics.h"
+#include "physics/physicseventargs.h"
+#include "race/objectmanager.h"
+
+namespace
+{
+    const char* const SCENE_MANAGER = "ST_GENERIC";
+    const short       GATE_GROUP    = 0x0002;
+    const short       GATE_MASK     = 0x0008;
+    const float       GATE_LIFT     = 2.0f;    // the gate stands this far above its waypoint
+
+    Ogre::SceneManager* sceneManager()
+    {
+        return Ogre::Root::getSingleton().getSceneManager(SCENE_MANAGER);
+    }
+}
+
+Checkpoint::Checkpoint(unsigned index, float x, float y, float z, float px, float py, float pz)
+    : physics(nullptr), enabled(true), bit(1 << (index & 31))
+{
+    Ogre::SceneManager* scene = sceneManager();
+    node = scene->getRootSceneNode()->createChildSceneNode();
+    entity = scene->createEntity(node->getName() + "checkpoint", Ogre::SceneManager::PT_PLANE);
+    entity->setVisible(false);
+    node->attachObject(entity);
+    node->setScale(0.1f, 0.03f, 1.0f);
+    const Ogre::Vector3 gate(x, y, z);
+    const Ogre::Vector3 previous(px, py, pz);
+    node->setDirection((previous - gate).normalisedCopy());
+    node->setPosition(x, y + GATE_LIFT, z);
+    entity->setCastShadows(true);
+
+    physics = Physics::getSingletonPtr();
+    physics->addStaticBody(node, Physics::SHAPE_CONVEX, GATE_GROUP, GATE_MASK, false);
+    physics->subscribe(this);
+}
+
+Checkpoint::~Checkpoint()
+{
+    physics->unsubscribeNow(this);
+    Ogre::SceneManager* scene = sceneManager();
+    scene->destroyEntity(entity);
+    node->getParentSceneNode()->removeAndDestroyChild(node);
+}
+
+void Checkpoint::handleEvent(Publisher* sender, IEventArgs* args)
+{
+    if (sender != physics || !enabled)
+        return;
+    PhysicsEventArgs* contact = static_cast<PhysicsEventArgs*>(args);
+    if (contact->nodeA != node && contact->nodeB != node)
+        return;
+    message("BeingHit");
+    Ogre::SceneNode* other = contact->nodeA == node ? contact->nodeB : contact->nodeA;
+    if (Object* object = ObjectManager::getSingletonPtr()->find(other))
+    {
+        char event[24];
+        snprintf(event, sizeof(event), "Check%d", bit);
+        object->message(event);
+    }
+}
+
+void Checkpoint::message(std::string)
+{
+    // A gate reacts to nothing it is told.
+}
+
+void Checkpoint::update(unsigned long)
+{
+}

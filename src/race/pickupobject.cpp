@@ -1,0 +1,93 @@
+#include "race/pickupobject.h"
+
+#include <OgreEntity.h>
+#include <OgreParticleSystem.h>
+#include <OgreResourceGroupManager.h>
+#include <OgreRoot.h>
+#include <OgreSceneManager.h>
+#include <OgreSceneNode.h>
+#include <OgreStringConverter.h>
+
+#include "physics/physics.h"
+#include "physics/physicseventargs.h"
+#include "race/objectmanager.h"
+
+namespace
+{
+    const char* const SCENE_MANAGER  = "ST_GENERIC";
+    const char* const HALO_TEMPLATE  = "Examples/Aureola";
+    const float       SCALE          = 2.0f;
+    const short       PICKUP_GROUP   = 0x0002;
+    const short       PICKUP_MASK    = 0x0008;
+
+    Ogre::SceneManager* sceneManager()
+    {
+        return Ogre::Root::getSingleton().getSceneManager(SCENE_MANAGER);
+    }
+}
+
+PickupObject::PickupObject(std::string baseName, int index, float px, float py, float pz)
+    : physics(nullptr), x(px), y(py), z(pz), available(true), respawnTime(0.0f)
+{
+    meshName = baseName + ".mesh";
+    name = baseName + Ogre::StringConverter::toString(index);
+
+    Ogre::SceneManager* scene = sceneManager();
+    node = scene->getRootSceneNode()->createChildSceneNode();
+    entity = scene->createEntity(node->getName() + "mesh", meshName,
+                                 Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME);
+    node->attachObject(entity);
+    node->setScale(SCALE, SCALE, SCALE);
+    node->setPosition(x, y, z);
+    Ogre::ParticleSystem::setDefaultNonVisibleUpdateTimeout(5);
+    node->attachObject(scene->createParticleSystem(node->getName() + "Aureola", HALO_TEMPLATE));
+    entity->setCastShadows(true);
+
+    physics = Physics::getSingletonPtr();
+    physics->addStaticBody(node, Physics::SHAPE_CONVEX, PICKUP_GROUP, PICKUP_MASK, false);
+    physics->subscribe(this);
+}
+
+PickupObject::~PickupObject()
+{
+    physics->unsubscribeNow(this);
+    Ogre::SceneManager* scene = sceneManager();
+    node->detachObject(entity->getName());
+    scene->destroyEntity(entity);
+    scene->destroyParticleSystem(node->getName() + "Aureola");
+    node->getParentSceneNode()->removeAndDestroyChild(node);
+}
+
+void PickupObject::handleEvent(Publisher* sender, IEventArgs* args)
+{
+    if (sender != physics || !available)
+        return;
+    PhysicsEventArgs* contact = static_cast<PhysicsEventArgs*>(args);
+    if (contact->nodeA != node && contact->nodeB != node)
+        return;
+    message("BeingHit");
+    Ogre::SceneNode* other = contact->nodeA == node ? contact->nodeB : contact->nodeA;
+    if (Object* object = ObjectManager::getSingletonPtr()->find(other))
+        object->message("AddWeapon");
+}
+
+void PickupObject::message(std::string event)
+{
+    if (event != "BeingHit" || !available)
+        return;
+    node->setVisible(false, true);
+    available = false;
+    respawnTime = 0.0f;
+}
+
+void PickupObject::update(unsigned long elapsedMs)
+{
+    if (!available)
+        respawnTime += elapsedMs / 1000.0f;
+    if (respawnTime >= RESPAWN_SECONDS)
+    {
+        available = true;
+        node->setVisible(true, true);
+        respawnTime = 0.0f;
+    }
+}

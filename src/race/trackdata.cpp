@@ -1,0 +1,176 @@
+#include "race/trackdata.h"
+
+#include <cassert>
+#include <cmath>
+#include <cstdlib>
+
+#include <OgreLogManager.h>
+#include <OgreStringConverter.h>
+
+#include "race/checkpoint.h"
+#include "race/keywordreader.h"
+#include "race/objectmanager.h"
+#include "race/pickupobject.h"
+
+namespace
+{
+    const int MAX_COORDINATE = 9;   // characters of one "wp" coordinate
+    const int MAX_WIDTH      = 19;  // characters of the "width" value
+    const int MAX_INDEX      = 9;   // characters of an "index" value
+    const int MAX_SPAWN      = 19;  // characters of a "spawn" value
+
+    void logLine(const Ogre::String& text)
+    {
+        Ogre::LogManager* log = Ogre::LogManager::getSingletonPtr();
+        if (log)
+            log->logMessage("[TrackData] " + text);
+    }
+}
+
+TrackData::TrackData()
+    : width(0.0f), widthSq(0.0f), waypointCount(0)
+{
+}
+
+void TrackData::loadTrack(const std::string& fileName)
+{
+    KeywordReader reader(fileName);
+    while (reader.more())
+    {
+        std::string key = reader.keyword();
+        if (key.empty())
+            break;
+        if (key == "wp")
+        {
+            float x = static_cast<float>(atof(reader.value(MAX_COORDINATE, ' ').c_str()));
+            float y = static_cast<float>(atof(reader.value(MAX_COORDINATE, ' ').c_str()));
+            float z = static_cast<float>(atof(reader.value(MAX_COORDINATE).c_str()));
+            waypoints.push_back(Ogre::Vector3(x, y, z));
+            ++waypointCount;
+        }
+        else if (key == "width")
+        {
+            width = static_cast<float>(atof(reader.value(MAX_WIDTH).c_str()));
+            widthSq = width * width;
+        }
+    }
+}
+
+void TrackData::loadLocations(const std::string& fileName, std::vector<int>& indices)
+{
+    KeywordReader reader(fileName);
+    while (reader.more())
+    {
+        std::string key = reader.keyword();
+        if (key.empty())
+            break;
+        if (key == "index")
+            indices.push_back(atoi(reader.value(MAX_INDEX).c_str()));
+        else if (key == "spawn")
+            reader.value(MAX_SPAWN);
+    }
+}
+
+void TrackData::loadWeaponLocations(const std::string& fileName)
+{
+    loadLocations(fileName, weaponIndices);
+}
+
+void TrackData::loadCheckpointLocations(const std::string& fileName)
+{
+    loadLocations(fileName, checkpointIndices);
+}
+
+void TrackData::loadAll(const std::string& trackFile, const std::string& weaponFile,
+                        const std::string& checkpointFile)
+{
+    loadTrack(trackFile);
+    loadWeaponLocations(weaponFile);
+    loadCheckpointLocations(checkpointFile);
+
+    ObjectManager* registry = ObjectManager::getSingletonPtr();
+    for (size_t i = 0; i < weaponIndices.size(); ++i)
+    {
+        int w = weaponIndices[i];
+        if (w < 0 || w >= waypointCount)
+        {
+            logLine("pickup " + Ogre::StringConverter::toString(i) + " names waypoint " +
+                    Ogre::StringConverter::toString(w) + ", which does not exist; skipped");
+            continue;
+        }
+        const Ogre::Vector3& p = waypoints[w];
+        registry->add(new PickupObject("AmmoBox", static_cast<int>(i), p.x, p.y, p.z));
+    }
+    for (size_t j = 0; j < checkpointIndices.size(); ++j)
+    {
+        // A gate faces its previous waypoint, so index 0 has none to face.
+        int c = checkpointIndices[j];
+        if (c < 1 || c >= waypointCount)
+        {
+            logLine("checkpoint " + Ogre::StringConverter::toString(j) + " names waypoint " +
+                    Ogre::StringConverter::toString(c) +
+                    ", which is not a waypoint with a previous one; skipped");
+            continue;
+        }
+        const Ogre::Vector3& p = waypoints[c];
+        const Ogre::Vector3& q = waypoints[c - 1];
+        registry->add(new Checkpoint(static_cast<unsigned>(j), p.x, p.y, p.z, q.x, q.y, q.z));
+    }
+}
+
+Ogre::Vector3 TrackData::getWaypoint(int i) const
+{
+    assert(i >= 0 && i < waypointCount);
+    return waypoints[static_cast<size_t>(i)];
+}
+
+void TrackData::advance(int& i) const
+{
+    i += 1;
+    if (i >= waypointCount)
+        i = 0;
+}
+
+Ogre::Vector3 TrackData::pointAlong(int start, float distance) const
+{
+    assert(start >= 0 && start < waypointCount);
+    if (waypointCount < 2 || !(distance > 0.0f))
+        return waypoints[static_cast<size_t>(start)];
+
+    // A closed path with no length cannot be walked.
+    float pathLength = 0.0f;
+    for (int i = 0; i < waypointCount; ++i)
+        pathLength += (waypoints[static_cast<size_t>((i + 1) % waypointCount)] -
+                       waypoints[static_cast<size_t>(i)]).length();
+    if (!(pathLength > 0.0f))
+        return waypoints[static_cast<size_t>(start)];
+    // Whole laps end where they started; dropping them keeps a huge distance
+    // from outgrowing the float sum below.
+    if (distance > pathLength)
+    {
+        distance = std::fmod(distance, pathLength);
+        if (!(distance > 0.0f))
+            return waypoints[static_cast<size_t>(start)];
+    }
+
+    float travelled = 0.0f;
+    float segLength = 0.0f;
+    Ogre::Vector3 seg = Ogre::Vector3::ZERO;
+    int cur = start;
+    int next = start + 1 == waypointCount ? 0 : start + 1;
+    while (distance > travelled)
+    {
+        seg = waypoints[static_cast<size_t>(next)] - waypoints[static_cast<size_t>(cur)];
+        segLength = seg.length();
+        travelled += segLength;
+        advance(cur);
+        advance(next);
+    }
+    cur -= 1;
+    if (cur < 0)
+        cur = waypointCount - 1;
+    // The walk ends on a segment of positive length: a zero-length one never
+    // raises `travelled` past `distance`.
+    float t = (distance - (travelled - segLength)) / segLength;
+    return waypoints[static_cast<size_t>(cur)] + seg * t;
+}
