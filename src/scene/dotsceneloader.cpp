@@ -1,0 +1,71 @@
+#include "scene/dotsceneloader.h"
+
+#include "physics/physics.h"
+
+#include <OgreEntity.h>
+
+namespace Ogre
+{
+
+namespace
+{
+// Collision filters of scene entities (the table of the physics world).
+const short kStaticGroup  = static_cast<short>(0xFFDF);
+const short kStaticMask   = static_cast<short>(0x0020);
+const short kDynamicGroup = static_cast<short>(0xFFFF);
+const short kDynamicMask  = static_cast<short>(0x0001);
+
+// The modelling package names its loose pieces "polySurface<n>". Of those
+// only the track's surface pieces (numbers starting with 5) are solid;
+// every other named piece is.
+bool getsBody(const String& name)
+{
+    static const String prefix = "polySurface";
+    if (name.compare(0, prefix.size(), prefix) != 0)
+        return true;
+    return name.size() > prefix.size() && name[prefix.size()] == '5';
+}
+} // namespace
+
+DotSceneLoader::DotSceneLoader()
+    : mPhysics(nullptr)
+    , mStaticPhysics(false)
+{
+}
+
+DotSceneLoader::~DotSceneLoader()
+{
+}
+
+void DotSceneLoader::parseDotScene(bool staticPhysics, const String& sceneName, const String& groupName,
+                                   SceneManager* sceneManager, SceneNode* attachNode,
+                                   const String& prependNode)
+{
+    mPhysics       = Physics::getSingletonPtr();
+    mStaticPhysics = staticPhysics;
+    readScene(sceneName, groupName, sceneManager, attachNode, prependNode);
+}
+
+SceneNode* DotSceneLoader::createNode(SceneNode* parent, const String& fullName)
+{
+    if (fullName.empty())
+        return parent->createChildSceneNode(Vector3::ZERO, Quaternion::IDENTITY);
+    return parent->createChildSceneNode(fullName, Vector3::ZERO, Quaternion::IDENTITY);
+}
+
+Entity* DotSceneLoader::createEntity(const String& name, const String& meshFile)
+{
+    return mSceneMgr->createEntity(name, meshFile);
+}
+
+void DotSceneLoader::assignEntity(const String& name, SceneNode* node)
+{
+    if (!getsBody(name))
+        return;
+    if (mStaticPhysics)
+        mPhysics->addStaticBody(node, Physics::SHAPE_TRIMESH, kStaticGroup, kStaticMask, true);
+    else
+        mPhysics->addDynamicBody(node, 1.0f, Physics::SHAPE_BOX, kDynamicGroup, kDynamicMask, true);
+}
+
+} // namespace Ogre
