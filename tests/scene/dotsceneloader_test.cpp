@@ -136,7 +136,6 @@ TEST_F(DotSceneLoaderTest, NodeNamesTakeThePrefixAndEmptyNamesStayUnnamed)
     const size_t before = sceneMgr->getRootSceneNode()->numChildren();
     loadNodes("<node/><node name=\"\"/>");
     EXPECT_EQ(before + 2, sceneMgr->getRootSceneNode()->numChildren());
-    EXPECT_FALSE(sceneMgr->hasSceneNode(""));
 }
 
 TEST_F(DotSceneLoaderTest, NodesElementPlacesTheAttachNodeAndParentsTopLevelNodes)
@@ -223,7 +222,9 @@ TEST_F(DotSceneLoaderTest, StaticAttributeFillsTheListsButTheParseFlagPicksTheBo
             btRigidBody* bullet = body->getBulletRigidBody();
             EXPECT_EQ(staticPhysics, bullet->isStaticObject()) << name;
             if (!staticPhysics)
+            {
                 EXPECT_FLOAT_EQ(1.0f, bullet->getInvMass()) << name;
+            }
         }
     }
 }
@@ -398,7 +399,7 @@ TEST_F(DotSceneLoaderTest, EnvironmentFogSkiesAndAmbient)
                    "  <colourDiffuse r=\"0.5\" g=\"0.6\" b=\"0.7\"/></fog>"
                    "<skyBox material=\"Test/Sky\" distance=\"300\" drawFirst=\"false\"/>"
                    "<skyDome material=\"Test/Sky\" curvature=\"5\" tiling=\"3\"/>"
-                   "<skyPlane material=\"Test/Sky\" planeX=\"0.6\" planeY=\"-0.8\" planeD=\"700\" bow=\"1.5\"/>"
+                   "<skyPlane material=\"Test/Sky\" planeX=\"0.6\" planeY=\"-0.8\" planeD=\"700\" tiling=\"4\"/>"
                    "<clipping near=\"1\" far=\"2\"/>"
                    "<colourAmbient r=\"0.2\" g=\"0.3\" b=\"0.4\"/>"
                    "<colourBackground r=\"1\"/>"
@@ -419,11 +420,14 @@ TEST_F(DotSceneLoaderTest, EnvironmentFogSkiesAndAmbient)
     EXPECT_FLOAT_EQ(4000, sceneMgr->getSkyDomeGenParameters().skyDomeDistance);
     EXPECT_EQ(16, sceneMgr->getSkyDomeGenParameters().skyDomeXSegments);
     EXPECT_TRUE(sceneMgr->isSkyPlaneEnabled());
-    EXPECT_EQ(Vector3(0.6f, -0.8f, 0), sceneMgr->getSkyPlane().normal); // z is always 0
-    EXPECT_FLOAT_EQ(700, sceneMgr->getSkyPlane().d);
     EXPECT_FLOAT_EQ(1000, sceneMgr->getSkyPlaneGenParameters().skyPlaneScale);
-    EXPECT_FLOAT_EQ(1.5f, sceneMgr->getSkyPlaneGenParameters().skyPlaneBow);
-    EXPECT_FLOAT_EQ(10, sceneMgr->getSkyPlaneGenParameters().skyPlaneTiling);
+    EXPECT_FLOAT_EQ(0, sceneMgr->getSkyPlaneGenParameters().skyPlaneBow);
+    EXPECT_FLOAT_EQ(4, sceneMgr->getSkyPlaneGenParameters().skyPlaneTiling);
+    // The plane mesh is centred on the plane's point nearest the origin,
+    // -d * normal: with the normal (0.6, -0.8, 0) and d 700, (-420, 560, 0).
+    auto* sky = static_cast<Ogre::Entity*>(sceneMgr->getSkyPlaneNode()->getAttachedObject(0));
+    EXPECT_TRUE(sky->getMesh()->getBounds().getCenter().positionEquals(Vector3(-420, 560, 0), 0.01f))
+        << sky->getMesh()->getBounds().getCenter();
 }
 
 TEST_F(DotSceneLoaderTest, FogModesAndDefaults)

@@ -68,7 +68,8 @@ public:
         log->addListener(&capture);
         ogreRoot.reset(new Ogre::Root("", "", ""));
         buffers.reset(new Ogre::DefaultHardwareBufferManager());
-        // Root::initialise would do these two with a render system.
+        // Root::initialise would do these three with a render system.
+        controllers.reset(new Ogre::ControllerManager());
         Ogre::MaterialManager::getSingleton().initialise();
         Ogre::ParticleSystemManager::getSingleton()._initialise();
 
@@ -81,8 +82,14 @@ public:
 
     void TearDown() override
     {
-        buffers.reset();
+        // Templates made by tests die before the controllers they use.
+        Ogre::ParticleSystemManager::getSingleton().removeAllTemplates();
+        controllers.reset();
+        // Meshes give their buffers back to the buffer manager, so both go
+        // before it.
+        Ogre::MeshManager::getSingleton().removeAll();
         ogreRoot.reset();
+        buffers.reset();
         logManager.reset();
         std::filesystem::remove_all(folder);
     }
@@ -97,6 +104,7 @@ public:
     LogCapture                                         capture;
     std::unique_ptr<Ogre::LogManager>                  logManager;
     std::unique_ptr<Ogre::Root>                        ogreRoot;
+    std::unique_ptr<Ogre::ControllerManager>           controllers;
     std::unique_ptr<Ogre::DefaultHardwareBufferManager> buffers;
     std::string                                        folder;
 };
