@@ -1,0 +1,32 @@
+// GameState: the interface of every screen of the game. The game manager
+// keeps the states on one stack and calls these operations; a state drives
+// the stack through the four non-virtual helpers, which forward to the game
+// manager. Every concrete state is a process-wide singleton owned by the
+// game manager (deleted through this interface at the end of the run), and
+// GameState is always its first base.
+#pragma once
+
+#include <OIS.h>
+
+class GameState
+{
+public:
+    virtual ~GameState() {}
+
+    virtual void enter() = 0;                                   // placed on top by change or push
+    virtual void exit() = 0;                                    // removed by change, pop or teardown
+    virtual void pause() = 0;                                   // another state pushed over it
+    virtual void resume() = 0;                                  // the state above was popped
+    virtual void update(unsigned long elapsedMilliseconds) = 0; // once per frame, before rendering
+
+    virtual void keyPressed(const OIS::KeyEvent& event) = 0;
+    virtual void keyReleased(const OIS::KeyEvent& event) = 0;
+    virtual void mouseMoved(const OIS::MouseEvent& event) = 0;
+    virtual void mousePressed(const OIS::MouseEvent& event, OIS::MouseButtonID id) = 0;
+    virtual void mouseReleased(const OIS::MouseEvent& event, OIS::MouseButtonID id) = 0;
+
+    void changeState(GameState* state);
+    void pushState(GameState* state);
+    void popState();
+    void requestShutdown();
+};

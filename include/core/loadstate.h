@@ -1,0 +1,54 @@
+// LoadState: the first state of every engine pass. Its enter shows the tray
+// backdrop and loading bar, initialises every resource group, prepares the
+// real-time shader system (cache path and material group), creates the
+// "CarModel" material that car selection copies, and changes on to the main
+// menu before the first frame. Singleton owned by the game manager.
+#pragma once
+
+#include "core/gamestate.h"
+
+#include <string>
+
+namespace Ogre
+{
+    class Root;
+    class Camera;
+    class SceneManager;
+    class Viewport;
+}
+namespace OgreBites { class TrayManager; }
+
+class LoadState : public GameState
+{
+public:
+    ~LoadState() override;
+    static LoadState* getSingletonPtr();
+
+    void enter() override;
+    void exit() override;
+    void pause() override {}
+    void resume() override {}
+    void update(unsigned long elapsedMilliseconds) override {}
+
+    void keyPressed(const OIS::KeyEvent& event) override {}
+    void keyReleased(const OIS::KeyEvent& event) override;
+    void mouseMoved(const OIS::MouseEvent& event) override {}
+    void mousePressed(const OIS::MouseEvent& event, OIS::MouseButtonID id) override {}
+    void mouseReleased(const OIS::MouseEvent& event, OIS::MouseButtonID id) override;
+
+    // The shader cache path: the first resource location, in group order and
+    // then location order, whose archive name contains "RTShaderLib",
+    // followed by "/"; empty when there is none.
+    static std::string findShaderCachePath();
+
+private:
+    LoadState();
+
+    Ogre::Root*             root;           // engine root of the pass; not owned
+    Ogre::Camera*           camera;         // "LoadCamera"; owned by the scene manager
+    Ogre::SceneManager*     sceneManager;   // "ST_GENERIC"; not owned
+    Ogre::Viewport*         viewport;       // full-window viewport; owned by the window
+    OgreBites::TrayManager* trayManager;    // shared trays; owned by the game manager
+
+    static LoadState* instance;             // the singleton, null once deleted
+};

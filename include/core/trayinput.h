@@ -1,0 +1,16 @@
+// TrayInput: the one place where OIS mouse events become the tray widgets'
+// mouse events. States pass their OIS events through these helpers to the
+// shared tray manager (the widgets read absolute window coordinates).
+#pragma once
+
+#include <OIS.h>
+
+namespace OgreBites { class TrayManager; }
+
+class TrayInput
+{
+public:
+    static bool mouseMoved(OgreBites::TrayManager* trays, const OIS::MouseEvent& event);
+    static bool mousePressed(OgreBites::TrayManager* trays, const OIS::MouseEvent& event, OIS::MouseButtonID id);
+    static bool mouseReleased(OgreBites::TrayManager* trays, const OIS::MouseEvent& event, OIS::MouseButtonID id);
+};

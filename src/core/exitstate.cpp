@@ -1,0 +1,40 @@
+#include "core/exitstate.h"
+
+#include <Ogre.h>
+
+ExitState::ExitState()
+    : root(nullptr), sceneManager(nullptr), viewport(nullptr)
+{
+}
+
+ExitState* ExitState::instance = nullptr;
+
+ExitState::~ExitState()
+{
+    if (instance == this)
+        instance = nullptr;
+}
+
+ExitState* ExitState::getSingletonPtr()
+{
+    if (!instance)
+        instance = new ExitState();
+    return instance;
+}
+
+void ExitState::enter()
+{
+    root = Ogre::Root::getSingletonPtr();
+    sceneManager = root->getSceneManager("ST_GENERIC");
+    viewport = root->getAutoCreatedWindow()->addViewport(nullptr, 0, 0, 0, 1, 1);
+    exit();
+    requestShutdown();
+}
+
+void ExitState::exit()
+{
+    sceneManager->getRootSceneNode()->removeAndDestroyAllChildren();
+    sceneManager->destroyAllCameras();
+    root->getAutoCreatedWindow()->removeAllViewports();
+    viewport = nullptr;
+}

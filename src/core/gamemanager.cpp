@@ -1,0 +1,386 @@
+#include "core/gamemanager.h"
+
+#include "core/gamestate.h"
+#include "core/inputmanager.h"
+#include "core/loadstate.h"
+#include "core/exitstate.h"
+#include "core/shaderschemelistener.h"
+#include "menus/mainmenustate.h"
+#include "menus/carselectstate.h"
+#include "menus/pausestate.h"
+#include "menus/stageselectstate.h"
+#include "race/playstate.h"
+#include "console/ogreconsole.h"
+
+#include <Ogre.h>
+#include <OgreOverlaySystem.h>
+#include <OgreTrays.h>
+#include <OgreWindowEventUtilities.h>
+#include <OgreBitesConfigDialog.h>
+#include <OgreSGTechniqueResolverListener.h>
+#include <OgreRTShaderSystem.h>
+
+std::string configPath = "config/";
+
+namespace
+{
+    GameManager* gameManagerInstance = nullptr;
+    const char* const kWindowTitle   = "Team Ravelin Game";
+    const char* const kFirstGroup    = "TeamRavelin";
+    const char* const kSceneManager  = "ST_GENERIC";
+    const char* const kTrayManager   = "Initial";
+    const char* const kListenerName  = "GameManager";
+}
+
+GameManager::GameManager()
+    : root(nullptr), renderWindow(nullptr), inputManager(nullptr), soundManager(nullptr),
+      trayManager(nullptr), logManager(nullptr),
+      loadState(nullptr), playState(nullptr), mainMenuState(nullptr), pauseState(nullptr),
+      exitState(nullptr), carSelectState(nullptr), stageSelectState(nullptr), console(nullptr),
+      shutdownRequested(false), firstRun(true), restartRequested(true),
+      overlaySystem(nullptr), techniqueResolver(nullptr), schemeListener(nullptr)
+{
+}
+
+GameManager::~GameManager()
+{
+    // A pass that ended with an exception skipped its teardown; release its
+    // engine objects here so nothing of it outlives the game manager.
+    if (root)
+    {
+        stateStack.clear();
+        releasePassObjects();
+    }
+    // The states were fetched as singletons; deleting them here ends them.
+    delete playState;
+    delete pauseState;
+    delete loadState;
+    delete mainMenuState;
+    delete exitState;
+    delete carSelectState;
+    delete stageSelectState;
+    if (gameManagerInstance == this)
+        gameManagerInstance = nullptr;
+}
+
+GameManager* GameManager::getSingletonPtr()
+{
+    if (!gameManagerInstance)
+        gameManagerInstance = new GameManager();
+    return gameManagerInstance;
+}
+
+// ------------------------------------------------------------------ passes
+
+void GameManager::start(GameState* initialState)
+{
+    while (restartRequested)
+    {
+        restartRequested = false;
+
+        root = new Ogre::Root(configPath + "Plugins.cfg", configPath + "Ogre.cfg", configPath + "Ogre.log");
+        // The overlay system must exist before any script is parsed.
+        overlaySystem = new Ogre::OverlaySystem();
+
+        loadState        = LoadState::getSingletonPtr();
+        mainMenuState    = MainMenuState::getSingletonPtr();
+        playState        = PlayState::getSingletonPtr();
+        pauseState       = PauseState::getSingletonPtr();
+        exitState        = ExitState::getSingletonPtr();
+        carSelectState   = CarSelectState::getSingletonPtr();
+        stageSelectState = StageSelectState::getSingletonPtr();
+        console          = OgreConsole::getSingletonPtr();
+
+        setupResources();
+
+        if (!configure())
+            OGRE_EXCEPT(Ogre::Exception::ERR_INTERNAL_ERROR,
+                        "Error - Couldn't Configure Renderwindow", "Example - Error");
+
+        inputManager = InputManager::getSingletonPtr();
+        inputManager->initialise(renderWindow);
+        inputManager->addKeyListener(this, kListenerName);
+        inputManager->addMouseListener(this, kListenerName);
+
+        logManager = Ogre::LogManager::getSingletonPtr();
+        logManager->getDefaultLog()->addListener(this);
+
+        trayManager = new OgreBites::TrayManager(kTrayManager, renderWindow);
+
+        changeState(initialState);
+
+        runFrameLoop();
+        teardownPass();
+    }
+}
+
+void GameManager::setupResources()
+{
+    Ogre::ConfigFile file;
+    file.load(configPath + "resources.cfg", "\t:=", true);
+    Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+    for (const auto& section : file.getSettingsBySection())
+        for (const auto& entry : section.second)
+            groups.addResourceLocation(entry.second, entry.first, section.first, false);
+}
+
+bool GameManager::configure()
+{
+    bool restored = false;
+    try
+    {
+        restored = root->restoreConfig();
+    }
+    catch (const Ogre::Exception& e)
+    {
+        // A hand-edited or stale value; the player chooses again.
+        Ogre::LogManager::getSingleton().logMessage(
+            "[GameManager] the saved configuration could not be restored: " + e.getFullDescription());
+        restored = false;
+    }
+    if (!restored)
+    {
+        try
+        {
+            if (!root->showConfigDialog(OgreBites::getNativeConfigDialog()))
+                return false;
+        }
+        catch (const Ogre::Exception& e)
+        {
+            // The dialog starts from the same broken file; run on the first
+            // render system's own defaults instead (a window, never full screen).
+            Ogre::LogManager::getSingleton().logMessage(
+                "[GameManager] the configuration dialog failed, using the defaults: " + e.getFullDescription());
+            const Ogre::RenderSystemList& renderers = root->getAvailableRenderers();
+            if (renderers.empty())
+                return false;
+            root->setRenderSystem(renderers.front());
+            renderers.front()->setConfigOption("Full Screen", "No");
+        }
+    }
+
+    // A restart pass runs on the render system the player chose. It has to be
+    // active before the window exists, or the old one would open it.
+    if (!firstRun)
+    {
+        Ogre::RenderSystem* chosen = root->getRenderSystemByName(renderSystemName);
+        if (chosen)
+            root->setRenderSystem(chosen);
+        else
+            Ogre::LogManager::getSingleton().logMessage(
+                "[GameManager] unknown render system '" + renderSystemName + "', keeping '" +
+                root->getRenderSystem()->getName() + "'");
+    }
+
+    renderWindow = root->initialise(true, kWindowTitle);
+    schemeListener = new ShaderSchemeListener();
+    renderWindow->addListener(schemeListener);
+
+    Ogre::ResourceGroupManager::getSingleton().initialiseResourceGroup(kFirstGroup);
+
+    Ogre::SceneManager* sceneManager = root->createSceneManager(Ogre::DefaultSceneManagerFactory::FACTORY_TYPE_NAME, kSceneManager);
+    sceneManager->addRenderQueueListener(overlaySystem);
+    return true;
+}
+
+// Frame loop. One iteration, in this order, is the contract every state
+// relies on:
+//   1. pump window messages (close and resize are handled by the engine),
+//   2. elapsed = whole milliseconds since the previous iteration (the first
+//      iteration gets the time since the root's timer started),
+//   3. capture input: the buffered OIS events of this frame reach the top
+//      state from inside this call,
+//   4. update the top state with elapsed,
+//   5. render one frame (frame listeners run here, after update).
+// A shutdown request from anywhere in the iteration ends the loop after
+// step 5 of that same iteration.
+void GameManager::runFrameLoop()
+{
+    unsigned long last = 0;
+    shutdownRequested = false;
+    while (!shutdownRequested)
+    {
+        OgreBites::WindowEventUtilities::messagePump();
+        if (renderWindow->isClosed())
+        {
+            // Nothing left to draw into or read input from.
+            shutdownRequested = true;
+            break;
+        }
+
+        unsigned long now = root->getTimer()->getMilliseconds();
+        unsigned long elapsed = now - last;
+        last = now;
+
+        inputManager->capture();
+        stateStack.back()->update(elapsed);
+        root->renderOneFrame();
+
+        if (frameHook)
+            frameHook();
+    }
+}
+
+void GameManager::teardownPass()
+{
+    root->saveConfig();
+    while (!stateStack.empty())
+    {
+        stateStack.back()->exit();
+        stateStack.pop_back();
+    }
+    releasePassObjects();
+    firstRun = false;
+}
+
+// Releases the engine objects of the current pass in reverse order of
+// creation; everything that lives in the root goes before the root.
+void GameManager::releasePassObjects()
+{
+    delete inputManager;
+    inputManager = nullptr;
+
+    if (logManager)
+    {
+        logManager->getDefaultLog()->removeListener(this);
+        logManager = nullptr;
+    }
+
+
+    delete trayManager;
+    trayManager = nullptr;
+
+    if (Ogre::RTShader::ShaderGenerator::getSingletonPtr())
+    {
+        if (techniqueResolver)
+            Ogre::MaterialManager::getSingleton().removeListener(techniqueResolver);
+        Ogre::RTShader::ShaderGenerator::destroy();
+    }
+    delete techniqueResolver;
+    techniqueResolver = nullptr;
+
+    if (renderWindow && schemeListener)
+        renderWindow->removeListener(schemeListener);
+    delete schemeListener;
+    schemeListener = nullptr;
+
+    if (root->hasSceneManager(kSceneManager))
+        root->getSceneManager(kSceneManager)->removeRenderQueueListener(overlaySystem);
+    delete overlaySystem;
+    overlaySystem = nullptr;
+
+    delete root;
+    root = nullptr;
+    renderWindow = nullptr;
+}
+
+// ------------------------------------------------------------------ stack
+
+void GameManager::changeState(GameState* state)
+{
+    if (!stateStack.empty())
+    {
+        stateStack.back()->exit();
+        stateStack.pop_back();
+    }
+    stateStack.push_back(state);
+    stateStack.back()->enter();
+}
+
+void GameManager::pushState(GameState* state)
+{
+    if (!stateStack.empty())
+        stateStack.back()->pause();
+    stateStack.push_back(state);
+    stateStack.back()->enter();
+}
+
+void GameManager::popState()
+{
+    if (!stateStack.empty())
+    {
+        stateStack.back()->exit();
+        stateStack.pop_back();
+    }
+    if (!stateStack.empty())
+        stateStack.back()->resume();
+}
+
+void GameManager::requestShutdown()
+{
+    shutdownRequested = true;
+}
+
+void GameManager::reconfigure(const std::string& name, const Ogre::NameValuePairList& options)
+{
+    renderSystemName = name;
+    Ogre::RenderSystem* renderSystem = root->getRenderSystemByName(name);
+    if (renderSystem)
+    {
+        for (const auto& option : options)
+            renderSystem->setConfigOption(option.first, option.second);
+    }
+    else
+    {
+        Ogre::LogManager::getSingleton().logMessage("[GameManager] reconfigure: unknown render system '" + name + "'");
+    }
+    restartRequested = true;
+    changeState(exitState);
+}
+
+OgreBites::TrayManager* GameManager::getTrayManager()
+{
+    return trayManager;
+}
+
+void GameManager::initialiseShaderSystem()
+{
+    if (!Ogre::RTShader::ShaderGenerator::initialize())
+        OGRE_EXCEPT(Ogre::Exception::ERR_INTERNAL_ERROR,
+                    "the real-time shader system could not be initialised", "GameManager::initialiseShaderSystem");
+    if (!techniqueResolver)
+    {
+        techniqueResolver = new OgreBites::SGTechniqueResolverListener(
+            Ogre::RTShader::ShaderGenerator::getSingletonPtr());
+        Ogre::MaterialManager::getSingleton().addListener(techniqueResolver);
+    }
+}
+
+// ------------------------------------------------------------------ input and log
+
+bool GameManager::keyPressed(const OIS::KeyEvent& e)
+{
+    stateStack.back()->keyPressed(e);
+    return true;
+}
+
+bool GameManager::keyReleased(const OIS::KeyEvent& e)
+{
+    stateStack.back()->keyReleased(e);
+    return true;
+}
+
+bool GameManager::mouseMoved(const OIS::MouseEvent& e)
+{
+    stateStack.back()->mouseMoved(e);
+    return true;
+}
+
+bool GameManager::mousePressed(const OIS::MouseEvent& e, OIS::MouseButtonID id)
+{
+    stateStack.back()->mousePressed(e, id);
+    return true;
+}
+
+bool GameManager::mouseReleased(const OIS::MouseEvent& e, OIS::MouseButtonID id)
+{
+    stateStack.back()->mouseReleased(e, id);
+    return true;
+}
+
+void GameManager::messageLogged(const Ogre::String& message, Ogre::LogMessageLevel lml, bool maskDebug,
+                                const Ogre::String& logName, bool& skipThisMessage)
+{
+    if (console)
+        console->print(logName + ": " + message);
+}

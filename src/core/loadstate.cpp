@@ -1,0 +1,111 @@
+#include "core/loadstate.h"
+
+#include "core/gamemanager.h"
+#include "menus/mainmenustate.h"
+
+#include <Ogre.h>
+#include <OgreTrays.h>
+#include <OgreRTShaderSystem.h>
+
+namespace
+{
+    const char* const kBackdrop       = "SdkTrays/Bands";
+    const char* const kCamera         = "LoadCamera";
+    const char* const kShaderLibMark  = "RTShaderLib";
+    const char* const kShaderGroup    = "RTShaderSystemMaterialsGroup";
+    const char* const kCarMaterial    = "CarModel";
+    const char* const kCarGroup       = "TeamRavelin";
+}
+
+LoadState* LoadState::instance = nullptr;
+
+LoadState::LoadState()
+    : root(nullptr), camera(nullptr), sceneManager(nullptr), viewport(nullptr), trayManager(nullptr)
+{
+}
+
+LoadState::~LoadState()
+{
+    if (instance == this)
+        instance = nullptr;
+}
+
+LoadState* LoadState::getSingletonPtr()
+{
+    if (!instance)
+        instance = new LoadState();
+    return instance;
+}
+
+std::string LoadState::findShaderCachePath()
+{
+    Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+    for (const Ogre::String& group : groups.getResourceGroups())
+        for (const Ogre::ResourceGroupManager::ResourceLocation& location : groups.getResourceLocationList(group))
+        {
+            const Ogre::String& name = location.archive->getName();
+            if (name.find(kShaderLibMark) != Ogre::String::npos)
+                return name + "/";
+        }
+    return std::string();
+}
+
+void LoadState::enter()
+{
+    root = Ogre::Root::getSingletonPtr();
+    GameManager::getSingletonPtr()->initialiseShaderSystem();
+    trayManager = GameManager::getSingletonPtr()->getTrayManager();
+
+    trayManager->showBackdrop(kBackdrop);
+    trayManager->getTrayContainer(OgreBites::TL_NONE)->hide();
+
+    sceneManager = root->getSceneManager("ST_GENERIC");
+    camera = sceneManager->createCamera(kCamera);
+    viewport = root->getAutoCreatedWindow()->addViewport(camera, 0, 0, 0, 1, 1);
+    viewport->setMaterialScheme(Ogre::RTShader::ShaderGenerator::DEFAULT_SCHEME_NAME);
+
+    // The tray manager listens to the resource groups and redraws the window
+    // on every script and resource, so the bar moves while this blocks.
+    trayManager->showLoadingBar(2, 2, 0.7f);
+    Ogre::ResourceGroupManager::getSingleton().initialiseAllResourceGroups();
+    trayManager->hideLoadingBar();
+
+    Ogre::RTShader::ShaderGenerator* shaderGenerator = Ogre::RTShader::ShaderGenerator::getSingletonPtr();
+    std::string cachePath = findShaderCachePath();
+    shaderGenerator->setShaderCachePath(cachePath);
+    shaderGenerator->addSceneManager(sceneManager);
+
+    Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+    groups.createResourceGroup(kShaderGroup, false);
+    groups.addResourceLocation(cachePath + "materials", "FileSystem", kShaderGroup, false);
+    groups.initialiseResourceGroup(kShaderGroup);
+    groups.loadResourceGroup(kShaderGroup, true, true);
+
+    Ogre::MaterialPtr carModel = Ogre::MaterialManager::getSingleton().create(kCarMaterial, kCarGroup);
+    carModel->getTechnique(0)->getPass(0)->createTextureUnitState();
+    carModel->load(true);
+
+    changeState(MainMenuState::getSingletonPtr());
+}
+
+void LoadState::exit()
+{
+    trayManager->hideBackdrop();
+    trayManager->hideCursor();
+    sceneManager->clearScene();
+    sceneManager->destroyAllCameras();
+    root->getAutoCreatedWindow()->removeAllViewports();
+    camera = nullptr;
+    viewport = nullptr;
+}
+
+void LoadState::keyReleased(const OIS::KeyEvent& event)
+{
+    if (event.key == OIS::KC_ESCAPE)
+        requestShutdown();
+}
+
+void LoadState::mouseReleased(const OIS::MouseEvent& event, OIS::MouseButtonID id)
+{
+    changeState(MainMenuState::getSingletonPtr());
+}

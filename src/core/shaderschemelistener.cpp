@@ -1,0 +1,9 @@
+#include "core/shaderschemelistener.h"
+
+#include <OgreViewport.h>
+#include <OgreShaderGenerator.h>
+
+void ShaderSchemeListener::viewportAdded(const Ogre::RenderTargetViewportEvent& evt)
+{
+    evt.source->setMaterialScheme(Ogre::RTShader::ShaderGenerator::DEFAULT_SCHEME_NAME);
+}

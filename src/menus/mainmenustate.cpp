@@ -1,0 +1,250 @@
+#include "menus/mainmenustate.h"
+
+#include "core/gamemanager.h"
+#include "core/exitstate.h"
+#include "core/trayinput.h"
+#include "menus/carselectstate.h"
+#include "race/playstate.h"
+
+#include <Ogre.h>
+#include <OgreOverlayManager.h>
+
+using namespace OgreBites;
+
+namespace
+{
+    const Ogre::Real   kMenuWidth     = 450;
+    const Ogre::Real   kMenuBoxWidth  = 240;
+    const unsigned int kMenuItemsShown = 10;
+    const size_t       kFirstOption   = 3;   // centre tray: label, renderer menu, separator, options...
+}
+
+MainMenuState* MainMenuState::instance = nullptr;
+
+MainMenuState::MainMenuState()
+    : root(nullptr), camera(nullptr), sceneManager(nullptr), viewport(nullptr),
+      trayManager(nullptr), rendererMenu(nullptr), overlayManager(nullptr)
+{
+}
+
+MainMenuState::~MainMenuState()
+{
+    if (instance == this)
+        instance = nullptr;
+}
+
+MainMenuState* MainMenuState::getSingletonPtr()
+{
+    if (!instance)
+        instance = new MainMenuState();
+    return instance;
+}
+
+void MainMenuState::enter()
+{
+    root = Ogre::Root::getSingletonPtr();
+    sceneManager = root->getSceneManager("ST_GENERIC");
+    camera = sceneManager->createCamera("MenuCamera");
+    viewport = root->getAutoCreatedWindow()->addViewport(camera, 0, 0, 0, 1, 1);
+
+    trayManager = GameManager::getSingletonPtr()->getTrayManager();
+    trayManager->setListener(this);
+    trayManager->showCursor();
+    trayManager->showBackdrop("SdkTrays/Bands");
+    trayManager->getTrayContainer(TL_NONE)->hide();
+
+    trayManager->showLogo(TL_CENTER);
+    trayManager->createSeparator(TL_CENTER, "LogoSep");
+    trayManager->createButton(TL_CENTER, "Start", "Start Game");
+    trayManager->createButton(TL_CENTER, "Configure", "Configure");
+    trayManager->createButton(TL_CENTER, "Quit", "Quit");
+    trayManager->createButton(TL_NONE, "Apply", "Apply Changes");
+    trayManager->createButton(TL_NONE, "Back", "Go Back");
+    trayManager->createLabel(TL_NONE, "ConfigLabel", "Configuration");
+    rendererMenu = trayManager->createLongSelectMenu(TL_NONE, "RendererMenu", "Render System",
+                                                     kMenuWidth, kMenuBoxWidth, kMenuItemsShown);
+    trayManager->createSeparator(TL_NONE, "ConfigSeparator");
+
+    Ogre::StringVector names;
+    for (Ogre::RenderSystem* renderSystem : root->getAvailableRenderers())
+        names.push_back(renderSystem->getName());
+    rendererMenu->setItems(names);
+
+    overlayManager = Ogre::OverlayManager::getSingletonPtr();
+    consoleView.enter(overlayManager);
+}
+
+void MainMenuState::exit()
+{
+    consoleView.hide();
+    trayManager->setListener(nullptr);
+    trayManager->hideBackdrop();
+    trayManager->hideCursor();
+    trayManager->destroyAllWidgets();
+    rendererMenu = nullptr;
+
+    sceneManager->getRootSceneNode()->removeAndDestroyAllChildren();
+    sceneManager->destroyAllCameras();
+    root->getAutoCreatedWindow()->removeAllViewports();
+    camera = nullptr;
+    viewport = nullptr;
+}
+
+void MainMenuState::update(unsigned long elapsedMilliseconds)
+{
+    consoleView.update();
+}
+
+void MainMenuState::keyPressed(const OIS::KeyEvent& event)
+{
+    consoleView.keyPressed(event);
+}
+
+void MainMenuState::keyReleased(const OIS::KeyEvent& event)
+{
+    consoleView.keyReleased(event);
+}
+
+void MainMenuState::mouseMoved(const OIS::MouseEvent& event)
+{
+    TrayInput::mouseMoved(trayManager, event);
+}
+
+void MainMenuState::mousePressed(const OIS::MouseEvent& event, OIS::MouseButtonID id)
+{
+    TrayInput::mousePressed(trayManager, event, id);
+}
+
+void MainMenuState::mouseReleased(const OIS::MouseEvent& event, OIS::MouseButtonID id)
+{
+    TrayInput::mouseReleased(trayManager, event, id);
+}
+
+void MainMenuState::buttonHit(Button* button)
+{
+    const Ogre::String& name = button->getName();
+    if (name == "Start")
+    {
+        trayManager->removeWidgetFromTray("Start");
+        trayManager->removeWidgetFromTray("Configure");
+        trayManager->removeWidgetFromTray("Quit");
+        PlayState::getSingletonPtr()->stage = 1;
+        changeState(CarSelectState::getSingletonPtr());
+    }
+    else if (name == "Configure")
+        showConfigurationScreen();
+    else if (name == "Back")
+        showMainScreen();
+    else if (name == "Apply")
+        applyChanges();
+    else
+        changeState(ExitState::getSingletonPtr());
+}
+
+void MainMenuState::itemSelected(SelectMenu* menu)
+{
+    if (menu != rendererMenu)
+        return;
+
+    TrayLocation location = menu->getTrayLocation();
+    while (trayManager->getWidgets(location).size() > kFirstOption)
+        trayManager->destroyWidget(location, kFirstOption);
+
+    Ogre::RenderSystem* renderSystem = root->getRenderSystemByName(menu->getSelectedItem().asUTF8());
+    if (!renderSystem)
+        return;
+    unsigned int count = 1;
+    for (const auto& option : renderSystem->getConfigOptions())
+    {
+        SelectMenu* optionMenu = trayManager->createLongSelectMenu(
+            TL_CENTER, "ConfigOption" + Ogre::StringConverter::toString(count), option.first,
+            kMenuWidth, kMenuBoxWidth, kMenuItemsShown);
+        optionMenu->setItems(option.second.possibleValues);
+        try
+        {
+            optionMenu->selectItem(option.second.currentValue);
+        }
+        catch (const Ogre::Exception&)
+        {
+            // The engine reports a current value that is not among its own
+            // choices (such as a mode the screen cannot list): offer it.
+            optionMenu->addItem(option.second.currentValue);
+            optionMenu->selectItem(option.second.currentValue);
+        }
+        ++count;
+    }
+}
+
+void MainMenuState::showConfigurationScreen()
+{
+    trayManager->removeWidgetFromTray("Start");
+    trayManager->removeWidgetFromTray("Configure");
+    trayManager->removeWidgetFromTray("Quit");
+    trayManager->moveWidgetToTray("Apply", TL_RIGHT);
+    trayManager->moveWidgetToTray("Back", TL_RIGHT);
+    clearTray(TL_CENTER);
+    clearTray(TL_LEFT);
+    trayManager->moveWidgetToTray("ConfigLabel", TL_CENTER);
+    trayManager->moveWidgetToTray("RendererMenu", TL_CENTER);
+    trayManager->moveWidgetToTray("ConfigSeparator", TL_CENTER);
+    rendererMenu->selectItem(root->getRenderSystem()->getName());
+}
+
+void MainMenuState::showMainScreen()
+{
+    Ogre::RenderSystem* renderSystem = root->getRenderSystemByName(rendererMenu->getSelectedItem().asUTF8());
+    if (renderSystem)
+    {
+        size_t options = renderSystem->getConfigOptions().size();
+        for (size_t i = 1; i <= options; ++i)
+            trayManager->destroyWidget("ConfigOption" + Ogre::StringConverter::toString(i));
+    }
+    clearTray(TL_CENTER);
+    clearTray(TL_LEFT);
+    clearTray(TL_RIGHT);
+    trayManager->removeWidgetFromTray("Apply");
+    trayManager->removeWidgetFromTray("Back");
+    trayManager->showLogo(TL_CENTER);
+    trayManager->moveWidgetToTray("LogoSep", TL_CENTER);
+    trayManager->moveWidgetToTray("Start", TL_CENTER);
+    trayManager->moveWidgetToTray("Configure", TL_CENTER);
+    trayManager->moveWidgetToTray("Quit", TL_CENTER);
+    trayManager->removeWidgetFromTray("ConfigLabel");
+    trayManager->removeWidgetFromTray("RendererMenu");
+    trayManager->removeWidgetFromTray("ConfigSeparator");
+}
+
+void MainMenuState::applyChanges()
+{
+    bool changed = false;
+    Ogre::String selected = rendererMenu->getSelectedItem().asUTF8();
+    Ogre::RenderSystem* renderSystem = root->getRenderSystemByName(selected);
+    if (!renderSystem)
+        return;
+    const Ogre::ConfigOptionMap& options = renderSystem->getConfigOptions();
+    Ogre::NameValuePairList newOptions;
+
+    if (root->getRenderSystem()->getName() != selected)
+        changed = true;
+
+    const WidgetList& widgets = trayManager->getWidgets(TL_CENTER);
+    for (size_t i = kFirstOption; i < widgets.size(); ++i)
+    {
+        SelectMenu* menu = static_cast<SelectMenu*>(widgets[i]);
+        Ogre::String name = menu->getCaption().asUTF8();
+        Ogre::String value = menu->getSelectedItem().asUTF8();
+        auto option = options.find(name);
+        if (option == options.end() || option->second.currentValue != value)
+            changed = true;
+        newOptions[name] = value;
+    }
+
+    if (changed)
+        GameManager::getSingletonPtr()->reconfigure(selected, newOptions);
+}
+
+void MainMenuState::clearTray(TrayLocation location)
+{
+    while (!trayManager->getWidgets(location).empty())
+        trayManager->moveWidgetToTray(location, 0, TL_NONE);
+}

@@ -1,0 +1,39 @@
+#include "menus/stageselectstate.h"
+
+#include "core/gamemanager.h"
+#include "core/inputmanager.h"
+
+#include <Ogre.h>
+
+StageSelectState* StageSelectState::instance = nullptr;
+
+StageSelectState::StageSelectState()
+    : root(nullptr), camera(nullptr), viewport(nullptr), sceneManager(nullptr),
+      trayManager(nullptr), soundManager(nullptr), inputManager(nullptr)
+{
+}
+
+StageSelectState::~StageSelectState()
+{
+    if (instance == this)
+        instance = nullptr;
+}
+
+StageSelectState* StageSelectState::getSingletonPtr()
+{
+    if (!instance)
+        instance = new StageSelectState();
+    return instance;
+}
+
+void StageSelectState::enter()
+{
+    root = Ogre::Root::getSingletonPtr();
+    sceneManager = root->getSceneManager("ST_GENERIC");
+    camera = sceneManager->createCamera("StageSelectCamera");
+    viewport = root->getAutoCreatedWindow()->addViewport(camera, 0, 0, 0, 1, 1);
+
+    trayManager = GameManager::getSingletonPtr()->getTrayManager();
+    soundManager = nullptr;
+    inputManager = InputManager::getSingletonPtr();
+}
