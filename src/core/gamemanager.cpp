@@ -11,6 +11,7 @@
 #include "menus/stageselectstate.h"
 #include "race/playstate.h"
 #include "console/ogreconsole.h"
+#include "audio/soundmanager.h"
 
 #include <Ogre.h>
 #include <OgreOverlaySystem.h>
@@ -101,6 +102,9 @@ void GameManager::start(GameState* initialState)
         inputManager->initialise(renderWindow);
         inputManager->addKeyListener(this, kListenerName);
         inputManager->addMouseListener(this, kListenerName);
+
+        soundManager = new SoundManager();
+        soundManager->Initialize();
 
         logManager = Ogre::LogManager::getSingletonPtr();
         logManager->getDefaultLog()->addListener(this);
@@ -245,6 +249,9 @@ void GameManager::releasePassObjects()
         logManager->getDefaultLog()->removeListener(this);
         logManager = nullptr;
     }
+
+    delete soundManager;
+    soundManager = nullptr;
 
 
     delete trayManager;

@@ -2,6 +2,7 @@
 
 #include "core/gamemanager.h"
 #include "core/inputmanager.h"
+#include "audio/soundmanager.h"
 
 #include <Ogre.h>
 
@@ -34,6 +35,6 @@ void StageSelectState::enter()
     viewport = root->getAutoCreatedWindow()->addViewport(camera, 0, 0, 0, 1, 1);
 
     trayManager = GameManager::getSingletonPtr()->getTrayManager();
-    soundManager = nullptr;
+    soundManager = SoundManager::getSingletonPtr();
     inputManager = InputManager::getSingletonPtr();
 }
