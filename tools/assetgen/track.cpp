@@ -1,0 +1,541 @@
+// The two stages. Stage 1 ("Track3"): a road circuit made from one authored
+// list of control points below; the waypoint files, the track mesh and the
+// mini-map picture all come from the same TrackPath. Stage 0 ("Track2"): a
+// small walled arena as a scene file with its meshes, and its waypoint loop.
+#include "assetgen.h"
+#include "shapes.h"
+#include "trackpath.h"
+
+#include <Ogre.h>
+#include <cmath>
+#include <fstream>
+#include <iomanip>
+#include <iostream>
+#include <sstream>
+
+using Ogre::Vector2;
+using Ogre::Vector3;
+
+// ============================================================================
+// STAGE 1 LAYOUT — the one source of the circuit.
+// Control points (x, z) of the closed centre line, in driving order. The first
+// is the start/finish line at the world origin; the first and last points sit
+// on the X axis so the road leaves the start heading -X.
+// ============================================================================
+static const std::vector<Vector2> kTrack3Control = {
+    {0, 0},        {-110, 0},     {-230, 0},     {-330, -8},    {-405, -50},   {-430, -135},
+    {-400, -220},  {-330, -255},  {-255, -225},  {-195, -175},  {-125, -195},  {-100, -270},
+    {-135, -345},  {-80, -410},   {15, -400},    {95, -345},    {170, -285},   {225, -210},
+    {235, -120},   {195, -45},    {110, 0}};
+static const float kRoadHalfWidth   = 7.0f;    // road 14 wide: two cars 3 apart, inside a 20-unit gate
+static const float kKerbWidth       = 1.2f;
+static const float kWallOffset      = 9.6f;    // wall face from the centre line, inside a gate's half span
+static const float kWallThickness   = 0.5f;
+static const float kWallHeight      = 1.2f;
+static const float kGroundDepth     = -0.4f;   // grass outside the walls
+static const float kWaypointSpacing = 18.0f;   // AI path resolution
+static const float kPathWidth       = 5.0f;    // "width" of the .track file: tolerance off the path
+static const int   kGateCount       = 8;
+static const int   kPickupCount     = 5;
+// Mini-map of stage 1 (the race places the dot at
+// (W - 121 + x * 300 / 937.07, 179 + z * 300 / 965.64)). The picture is the
+// map widget, kMapSize pixels square; the top-right tray puts its top-left
+// corner kMapLeftFromRight pixels left of the window's right edge and
+// kMapTop pixels below the top. The dot is kDotSize pixels; its centre marks
+// the car.
+static const float kMapSize          = 300.0f;
+static const float kMapLeftFromRight = 308.0f;
+static const float kMapTop           = 8.0f;
+static const float kDotSize          = 10.0f;
+// ============================================================================
+
+namespace
+{
+std::string num(float v)
+{
+    std::ostringstream s;
+    s << std::fixed << std::setprecision(2) << (std::fabs(v) < 0.005f ? 0.0f : v);
+    return s.str();
+}
+
+Vector2 mapPixel1(const Vector3& p)
+{
+    float sx = -121.0f + p.x * 300.0f / 937.07f + kDotSize * 0.5f + kMapLeftFromRight;
+    float sy = 179.0f + p.z * 300.0f / 965.64f + kDotSize * 0.5f - kMapTop;
+    return Vector2(sx, sy);
+}
+
+// ---------------------------------------------------------------- textures
+
+Texture asphalt(unsigned seed)
+{
+    Texture t(256, 512, Colour(0.26f, 0.26f, 0.27f));
+    t.grain(0.22f, 4, seed, 3);
+    t.grain(0.10f, 64, seed + 1, 3);
+    // Edge lines (U across the road) and a dashed centre line (V along it).
+    t.fillRect(8, 0, 14, 512, Colour(0.92f, 0.92f, 0.9f), 0.9f);
+    t.fillRect(242, 0, 248, 512, Colour(0.92f, 0.92f, 0.9f), 0.9f);
+    t.fillRect(126, 0, 130, 256, Colour(0.92f, 0.92f, 0.9f), 0.85f);
+    // Tyre marks along the racing line, patches and cracks.
+    for (float x : {70.0f, 90.0f, 166.0f, 186.0f})
+        for (int y = 0; y < 512; ++y)
+            t.blend(int(x + 3 * std::sin(y * 0.02f)), y, Colour(0.08f, 0.08f, 0.08f),
+                    0.25f * fbm(x, y / 30.0f, 2, 0, seed + 4));
+    t.fillRect(150, 300, 210, 360, Colour(0.19f, 0.19f, 0.2f), 0.8f);
+    for (int k = 0; k < 6; ++k)
+    {
+        float x = 30 + hash01(k, 1, seed) * 200, y = hash01(k, 2, seed) * 512;
+        t.line(x, y, x + 20 * (hash01(k, 3, seed) - 0.5f), y + 30, 1.2f, Colour(0.1f, 0.1f, 0.1f), 0.6f);
+    }
+    return t;
+}
+
+Texture grass(unsigned seed)
+{
+    Texture t(256, 256, Colour(0.26f, 0.46f, 0.16f));
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x)
+        {
+            float n = fbm(x / 32.0f, y / 32.0f, 5, 8, seed);
+            float m = fbm(x / 8.0f, y / 8.0f, 2, 32, seed + 9);
+            t.at(x, y) = Colour(0.20f + 0.14f * n, 0.36f + 0.22f * n + 0.06f * m, 0.12f + 0.06f * m);
+        }
+    t.grain(0.18f, 2, seed + 3, 2);
+    return t;
+}
+
+Texture kerb()
+{
+    Texture t(64, 128, Colour(0.9f, 0.9f, 0.88f));
+    t.fillRect(0, 0, 64, 64, Colour(0.82f, 0.08f, 0.06f));
+    t.grain(0.08f, 8, 7);
+    t.fillRect(0, 0, 6, 128, Colour(0.1f, 0.1f, 0.1f), 0.3f);
+    return t;
+}
+
+Texture barrier(unsigned seed)
+{
+    // Concrete wall with painted bands and advertising boards (U along, V down).
+    Texture t(512, 128, Colour(0.72f, 0.71f, 0.68f));
+    t.grain(0.15f, 8, seed);
+    t.fillRect(0, 0, 512, 16, Colour(0.85f, 0.1f, 0.08f));
+    t.fillRect(0, 112, 512, 128, Colour(0.3f, 0.3f, 0.3f));
+    const char* ads[] = {"RAVELIN", "TURBO OIL", "GRIP TYRES"};
+    Colour cols[] = {Colour(0.1f, 0.25f, 0.7f), Colour(0.95f, 0.75f, 0.1f), Colour(0.1f, 0.55f, 0.25f)};
+    for (int k = 0; k < 3; ++k)
+    {
+        float x0 = 8 + k * 170.0f;
+        t.fillRect(x0, 30, x0 + 156, 96, cols[k]);
+        float tw = Texture::textWidth(ads[k], 3);
+        t.text(x0 + 78 - tw / 2, 52, ads[k], 3, k == 1 ? Colour(0.1f, 0.1f, 0.1f) : Colour(1, 1, 1));
+    }
+    t.dirt(0.35f, seed + 2, 1.0f);
+    return t;
+}
+
+Texture checker()
+{
+    Texture t(64, 256, Colour(1, 1, 1));
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 4; ++x)
+            if ((x + y) % 2)
+                t.fillRect(x * 16, y * 16, x * 16 + 16, y * 16 + 16, Colour(0.05f, 0.05f, 0.05f));
+    t.grain(0.08f, 4, 3);
+    return t;
+}
+
+Texture banner()
+{
+    Texture t(512, 64, Colour(0.08f, 0.1f, 0.25f));
+    t.fillRect(0, 0, 512, 6, Colour(0.9f, 0.75f, 0.1f));
+    t.fillRect(0, 58, 512, 64, Colour(0.9f, 0.75f, 0.1f));
+    std::string s = "START - FINISH";
+    t.text(256 - Texture::textWidth(s, 6) / 2, 11, s, 6, Colour(1, 1, 1));
+    return t;
+}
+
+Texture garage(unsigned seed)
+{
+    // One bay 8 units wide: roller door, number board, concrete frame.
+    Texture t(256, 160, Colour(0.78f, 0.77f, 0.74f));
+    t.grain(0.1f, 8, seed);
+    t.fillRect(24, 40, 232, 160, Colour(0.55f, 0.58f, 0.62f));
+    for (int y = 44; y < 160; y += 8)
+        t.line(24, y, 232, y, 1.5f, Colour(0.35f, 0.37f, 0.4f), 0.8f);
+    t.fillRect(90, 8, 166, 32, Colour(0.1f, 0.1f, 0.12f));
+    t.text(128 - Texture::textWidth("PIT", 3) / 2, 10, "PIT", 3, Colour(1.0f, 0.8f, 0.1f));
+    t.dirt(0.3f, seed + 1, 1.0f);
+    return t;
+}
+
+Texture crowd(unsigned seed)
+{
+    Texture t(256, 64, Colour(0.25f, 0.25f, 0.3f));
+    for (int k = 0; k < 220; ++k)
+    {
+        float x = hash01(k, 1, seed) * 256, y = 14 + hash01(k, 2, seed) * 40;
+        Colour c(hash01(k, 3, seed), hash01(k, 4, seed), hash01(k, 5, seed));
+        t.disc(x, y, 3.2f, c * 0.8f);
+        t.disc(x, y - 5, 2.2f, Colour(0.85f, 0.68f, 0.55f));
+    }
+    t.fillRect(0, 58, 256, 64, Colour(0.6f, 0.6f, 0.62f));
+    return t;
+}
+
+Texture bark(unsigned seed)
+{
+    Texture t(64, 128, Colour(0.33f, 0.22f, 0.13f));
+    for (int x = 0; x < 64; x += 6)
+        t.line(x, 0, x + 2, 128, 1.5f, Colour(0.18f, 0.11f, 0.06f), 0.7f);
+    t.grain(0.2f, 4, seed);
+    return t;
+}
+
+Texture leaves(unsigned seed)
+{
+    Texture t(128, 128, Colour(0.12f, 0.32f, 0.12f));
+    for (int k = 0; k < 500; ++k)
+    {
+        float x = hash01(k, 1, seed) * 128, y = hash01(k, 2, seed) * 128;
+        float g = 0.7f + 0.6f * hash01(k, 3, seed);
+        t.disc(x, y, 3.0f, Colour(0.10f * g, 0.34f * g, 0.12f * g), 0.8f);
+    }
+    t.grain(0.15f, 4, seed + 2);
+    return t;
+}
+
+// ---------------------------------------------------------------- geometry
+
+// A strip beside the centre line between lateral offsets a and b (left +),
+// at height y, for the dense samples where 'keep' holds.
+void strip(MeshBuilder& mb, const std::string& mat, const TrackPath& path, float a, float b, float ya,
+           float yb, float vScale, const std::function<bool(size_t)>& keep = nullptr)
+{
+    for (size_t i = 0; i < path.size(); ++i)
+    {
+        if (keep && !keep(i) && !keep(i + 1))
+            continue;
+        size_t j = i + 1;
+        Vector3 p0 = path.point(i), p1 = path.point(j), l0 = path.left(i), l1 = path.left(j);
+        float v0 = path.arc(i) * vScale, v1 = v0 + (p1 - p0).length() * vScale;
+        Vector3 A = p0 + l0 * a + Vector3(0, ya, 0), B = p0 + l0 * b + Vector3(0, yb, 0);
+        Vector3 C = p1 + l1 * b + Vector3(0, yb, 0), D = p1 + l1 * a + Vector3(0, ya, 0);
+        // Counter-clockwise seen from above whichever side the strip lies.
+        if (b > a)
+            mb.quad(mat, A, D, C, B, {0, v0}, {0, v1}, {1, v1}, {1, v0});
+        else
+            mb.quad(mat, A, B, C, D, {0, v0}, {1, v0}, {1, v1}, {0, v1});
+    }
+}
+
+// Wall on one side: inner face at 'offset', thickness, height (side +1 left, -1 right).
+void wall(MeshBuilder& mb, const std::string& mat, const TrackPath& path, float side)
+{
+    const float in = side * kWallOffset, out = side * (kWallOffset + kWallThickness);
+    const float uPerUnit = 1.0f / 16.0f;
+    for (size_t i = 0; i < path.size(); ++i)
+    {
+        size_t j = i + 1;
+        Vector3 p0 = path.point(i), p1 = path.point(j), l0 = path.left(i), l1 = path.left(j);
+        float u0 = path.arc(i) * uPerUnit, u1 = u0 + (p1 - p0).length() * uPerUnit;
+        Vector3 up(0, kWallHeight, 0), down(0, kGroundDepth, 0);
+        Vector3 i0 = p0 + l0 * in, i1 = p1 + l1 * in, o0 = p0 + l0 * out, o1 = p1 + l1 * out;
+        if (side > 0)
+        {
+            mb.quad(mat, i0 + down, i0 + up, i1 + up, i1 + down, {u0, 1}, {u0, 0}, {u1, 0}, {u1, 1});
+            mb.quad(mat, o1 + down, o1 + up, o0 + up, o0 + down, {u1, 1}, {u1, 0}, {u0, 0}, {u0, 1});
+            mb.quad("Ravelin/Track/WallTop", i0 + up, o0 + up, o1 + up, i1 + up, {0, u0}, {1, u0}, {1, u1}, {0, u1});
+        }
+        else
+        {
+            mb.quad(mat, i1 + down, i1 + up, i0 + up, i0 + down, {u1, 1}, {u1, 0}, {u0, 0}, {u0, 1});
+            mb.quad(mat, o0 + down, o0 + up, o1 + up, o1 + down, {u0, 1}, {u0, 0}, {u1, 0}, {u1, 1});
+            mb.quad("Ravelin/Track/WallTop", i1 + up, o1 + up, o0 + up, i0 + up, {0, u1}, {1, u1}, {1, u0}, {0, u0});
+        }
+    }
+}
+
+void tree(MeshBuilder& mb, const Vector3& base, float h, float yaw)
+{
+    mb.box("Ravelin/Track/Bark", base + Vector3(0, h * 0.18f, 0), Vector3(0.25f, h * 0.2f, 0.25f), 1.0f, yaw);
+    for (int tier = 0; tier < 2; ++tier)
+    {
+        float y0 = base.y + h * (0.25f + 0.3f * tier), y1 = y0 + h * (0.55f - 0.1f * tier);
+        float r = h * (0.32f - 0.08f * tier);
+        const int sides = 7;
+        mb.grid("Ravelin/Track/Leaves", 2, sides + 1,
+                [&](int row, int c) {
+                    float a = yaw + Ogre::Math::TWO_PI * (c % sides) / sides;
+                    return row ? Vector3(base.x, y1, base.z)
+                               : Vector3(base.x + std::cos(a) * r, y0, base.z + std::sin(a) * r);
+                },
+                [&](int row, int c) { return Vector2(float(c) / sides * 2, row ? 0.0f : 1.0f); }, true,
+                false);
+    }
+}
+
+// ---------------------------------------------------------------- stage 1
+
+void writeTrackFiles(const GenContext& ctx, const std::vector<Vector3>& wps, const std::vector<int>& gates,
+                     const std::vector<int>& pickups)
+{
+    std::ofstream track(ctx.gameDir + "/Track3.track");
+    for (const Vector3& w : wps)
+        track << "wp " << num(w.x) << " " << num(w.y) << " " << num(w.z) << "\n";
+    track << "width " << num(kPathWidth) << "\n";
+    std::ofstream chk(ctx.gameDir + "/Track3.chklocation");
+    for (int g : gates)
+        chk << "index " << g << "\n";
+    std::ofstream wpn(ctx.gameDir + "/Track3.wpnlocation");
+    for (int p : pickups)
+        wpn << "index " << p << "\n";
+}
+
+void buildTrack3(const GenContext& ctx)
+{
+    TrackPath path(kTrack3Control, 4.0f);
+    std::vector<Vector3> wps = path.resample(kWaypointSpacing);
+    const int n = static_cast<int>(wps.size());
+    std::vector<int> gates, pickups;
+    for (int k = 0; k < kGateCount; ++k)
+        gates.push_back(std::clamp(static_cast<int>(std::lround((k + 0.9f) * n / kGateCount)), 1, n - 1));
+    for (int k = 0; k < kPickupCount; ++k)
+        pickups.push_back(static_cast<int>(std::lround((k + 0.45f) * n / kPickupCount)) % n);
+    writeTrackFiles(ctx, wps, gates, pickups);
+
+    float minRadius = 1e9f;
+    for (size_t i = 0; i < path.size(); ++i)
+        minRadius = std::min(minRadius, 1.0f / std::max(1e-6f, std::fabs(path.curvature(i))));
+
+    MeshBuilder mb;
+    auto corner = [&](size_t i) {
+        for (int d = -3; d <= 3; ++d)
+            if (std::fabs(path.curvature(i + path.size() + d)) > 1.0f / 90.0f)
+                return true;
+        return false;
+    };
+    auto straight = [&](size_t i) { return !corner(i); };
+    strip(mb, "Ravelin/Track/Asphalt", path, -kRoadHalfWidth, kRoadHalfWidth, 0, 0, 1.0f / 16.0f);
+    for (float s : {1.0f, -1.0f})
+    {
+        strip(mb, "Ravelin/Track/Kerb", path, s * kRoadHalfWidth, s * (kRoadHalfWidth + kKerbWidth), 0.0f, 0.06f,
+              1.0f / 4.0f, corner);
+        strip(mb, "Ravelin/Track/Verge", path, s * kRoadHalfWidth, s * (kRoadHalfWidth + kKerbWidth), 0.0f, 0.0f,
+              1.0f / 8.0f, straight);
+        strip(mb, "Ravelin/Track/Verge", path, s * (kRoadHalfWidth + kKerbWidth), s * kWallOffset, 0.0f, 0.0f,
+              1.0f / 8.0f);
+        wall(mb, "Ravelin/Track/Wall", path, s);
+    }
+    // Grass everywhere beyond the walls.
+    const float G = 1400.0f;
+    const Vector3 gc(-100, kGroundDepth, -150);
+    mb.quad("Ravelin/Track/Grass", gc + Vector3(-G, 0, G), gc + Vector3(G, 0, G), gc + Vector3(G, 0, -G),
+            gc + Vector3(-G, 0, -G), {0, 0}, {G / 10, 0}, {G / 10, G / 10}, {0, G / 10});
+    // Start/finish: chequered band across the road and a gantry over it.
+    mb.quad("Ravelin/Track/Checker", Vector3(0.8f, 0.02f, kRoadHalfWidth), Vector3(0.8f, 0.02f, -kRoadHalfWidth),
+            Vector3(-0.8f, 0.02f, -kRoadHalfWidth), Vector3(-0.8f, 0.02f, kRoadHalfWidth), {0, 0}, {0, 1}, {1, 1},
+            {1, 0});
+    for (float z : {kWallOffset + 1.5f, -(kWallOffset + 1.5f)})
+        mb.box("Ravelin/Track/Steel", Vector3(0, 3.0f, z), Vector3(0.35f, 3.4f, 0.35f), 1.0f);
+    mb.box("Ravelin/Track/Steel", Vector3(0, 6.9f, 0), Vector3(0.4f, 0.5f, kWallOffset + 1.9f), 1.0f);
+    const float bz = kWallOffset - 1.0f;
+    mb.quad("Ravelin/Track/Banner", Vector3(0.45f, 5.9f, bz), Vector3(0.45f, 5.9f, -bz), Vector3(0.45f, 7.3f, -bz),
+            Vector3(0.45f, 7.3f, bz), {0, 1}, {1, 1}, {1, 0}, {0, 0});
+    mb.quad("Ravelin/Track/Banner", Vector3(-0.45f, 5.9f, -bz), Vector3(-0.45f, 5.9f, bz),
+            Vector3(-0.45f, 7.3f, bz), Vector3(-0.45f, 7.3f, -bz), {0, 1}, {1, 1}, {1, 0}, {0, 0});
+    // Pit lane and garages beyond the left wall of the start straight (+Z).
+    const float px0 = -210, px1 = 70, pz0 = kWallOffset + kWallThickness, pz1 = pz0 + 9;
+    mb.quad("Ravelin/Track/Asphalt", Vector3(px0, kGroundDepth + 0.05f, pz1), Vector3(px1, kGroundDepth + 0.05f, pz1),
+            Vector3(px1, kGroundDepth + 0.05f, pz0), Vector3(px0, kGroundDepth + 0.05f, pz0), {0, 0},
+            {0, (px1 - px0) / 16}, {0.6f, (px1 - px0) / 16}, {0.6f, 0});
+    const float gz = pz1 + 4, gh = 4.5f;
+    mb.box("Ravelin/Track/Concrete", Vector3((px0 + px1) / 2, kGroundDepth + gh / 2, gz + 0.01f),
+           Vector3((px1 - px0) / 2, gh / 2, 4), 0.25f);
+    for (float x = px0 + 4; x + 4 <= px1; x += 8)
+        mb.quad("Ravelin/Track/Garage", Vector3(x - 4, kGroundDepth, gz - 4.02f), Vector3(x + 4, kGroundDepth, gz - 4.02f),
+                Vector3(x + 4, kGroundDepth + gh, gz - 4.02f), Vector3(x - 4, kGroundDepth + gh, gz - 4.02f),
+                {1, 1}, {0, 1}, {0, 0}, {1, 0});
+    // Grandstand facing the start straight from the right (-Z).
+    const float sx0 = -170, sx1 = 40;
+    for (int step = 0; step < 6; ++step)
+    {
+        float z0 = -(kWallOffset + 4 + step * 1.6f), h = 0.5f + step * 0.6f;
+        mb.box("Ravelin/Track/Concrete", Vector3((sx0 + sx1) / 2, kGroundDepth + h / 2, z0 - 0.8f),
+               Vector3((sx1 - sx0) / 2, h / 2, 0.8f), 0.25f);
+        float y = kGroundDepth + h;
+        mb.quad("Ravelin/Track/Crowd", Vector3(sx0, y, z0 - 0.6f), Vector3(sx1, y, z0 - 0.6f),
+                Vector3(sx1, y + 0.9f, z0 - 1.2f), Vector3(sx0, y + 0.9f, z0 - 1.2f), {0, 1}, {(sx1 - sx0) / 12, 1},
+                {(sx1 - sx0) / 12, 0}, {0, 0});
+    }
+    const float roofZ = -(kWallOffset + 4 + 4.8f);
+    mb.box("Ravelin/Track/Steel", Vector3((sx0 + sx1) / 2, kGroundDepth + 7.2f, roofZ), Vector3((sx1 - sx0) / 2 + 2, 0.12f, 6), 0.5f);
+    for (float x = sx0; x <= sx1; x += 30)
+        mb.box("Ravelin/Track/Steel", Vector3(x, kGroundDepth + 3.6f, roofZ - 5.5f), Vector3(0.2f, 3.6f, 0.2f), 1.0f);
+    // Trees beyond the walls, clear of the buildings.
+    int trees = 0;
+    for (int k = 0; k < 900 && trees < 170; ++k)
+    {
+        Vector3 p(-620 + hash01(k, 1, 77) * 1000, kGroundDepth, -560 + hash01(k, 2, 77) * 900);
+        float d = path.distance(p);
+        bool buildings = p.x > px0 - 10 && p.x < px1 + 10 && p.z > -40 && p.z < 40;
+        if (d < kWallOffset + 8 || buildings || (d > 70 && hash01(k, 5, 77) < 0.6f))
+            continue;
+        tree(mb, p, 5.0f + 4.0f * hash01(k, 3, 77), hash01(k, 4, 77) * 6.28f);
+        ++trees;
+    }
+    mb.save(ctx.media("general", "testTrack3.mesh"));
+
+    asphalt(31).save(ctx.media("general", "track_asphalt.png"));
+    grass(32).save(ctx.media("general", "track_grass.png"));
+    kerb().save(ctx.media("general", "track_kerb.png"));
+    barrier(33).save(ctx.media("general", "track_wall.png"));
+    checker().save(ctx.media("general", "track_checker.png"));
+    banner().save(ctx.media("general", "track_banner.png"));
+    garage(34).save(ctx.media("general", "track_garage.png"));
+    crowd(35).save(ctx.media("general", "track_crowd.png"));
+    bark(36).save(ctx.media("general", "track_bark.png"));
+    leaves(37).save(ctx.media("general", "track_leaves.png"));
+
+    // Mini-map picture: the road drawn where the dot will be placed.
+    Texture map{int(kMapSize), int(kMapSize), Colour(0.05f, 0.09f, 0.06f, 0.72f)};
+    for (int y = 0; y < map.height(); ++y)
+        for (int x = 0; x < map.width(); ++x)
+        {
+            float n = fbm(x / 24.0f, y / 24.0f, 3, 0, 9);
+            map.at(x, y) = Colour(0.10f + 0.06f * n, 0.2f + 0.1f * n, 0.1f + 0.04f * n, 0.72f);
+        }
+    const Colour edge(0.02f, 0.02f, 0.02f, 0.95f), road(0.82f, 0.82f, 0.8f, 1.0f);
+    auto polyline = [&](float w, const Colour& c) {
+        for (size_t i = 0; i < path.size(); ++i)
+        {
+            Vector2 a = mapPixel1(path.point(i)), b = mapPixel1(path.point(i + 1));
+            map.line(a.x, a.y, b.x, b.y, w, c);
+        }
+    };
+    polyline(9.0f, edge);
+    polyline(5.5f, road);
+    Vector2 s = mapPixel1(Vector3::ZERO);
+    map.line(s.x, s.y - 7, s.x, s.y + 7, 3, Colour(1, 1, 1));
+    map.line(s.x, s.y - 7, s.x, s.y + 7, 1.2f, Colour(0.9f, 0.1f, 0.1f));
+    for (int g : gates)
+    {
+        Vector2 a = mapPixel1(wps[g]);
+        map.disc(a.x, a.y, 2.4f, Colour(0.1f, 0.75f, 1.0f));
+    }
+    for (int p : pickups)
+    {
+        Vector2 a = mapPixel1(wps[p]);
+        map.disc(a.x, a.y, 2.4f, Colour(1.0f, 0.8f, 0.1f));
+    }
+    // Frame.
+    map.fillRect(0, 0, kMapSize, 2, Colour(0.9f, 0.9f, 0.9f, 0.9f));
+    map.fillRect(0, kMapSize - 2, kMapSize, kMapSize, Colour(0.9f, 0.9f, 0.9f, 0.9f));
+    map.fillRect(0, 0, 2, kMapSize, Colour(0.9f, 0.9f, 0.9f, 0.9f));
+    map.fillRect(kMapSize - 2, 0, kMapSize, kMapSize, Colour(0.9f, 0.9f, 0.9f, 0.9f));
+    map.save(ctx.media("general", "map_track3.png"));
+
+    std::cout << "[AssetGen] Track3: " << n << " waypoints, lap " << path.length() << " units, tightest radius "
+              << minRadius << ", mesh " << mb.triangleCount() << " triangles, " << trees << " trees\n";
+}
+
+// ---------------------------------------------------------------- stage 0
+
+// Arena: a walled rectangle with a central island; the cars lap the island.
+static const float kArenaHalfX = 60, kArenaHalfZ = 40, kIslandHalfX = 30, kIslandHalfZ = 12;
+// The arena is shifted along -Z so the middle of its +Z lane, where the
+// cars start, is the origin.
+static const float kArenaOffsetZ = -(kIslandHalfZ + (kArenaHalfZ - kIslandHalfZ) * 0.5f);
+
+void buildTrack2(const GenContext& ctx)
+{
+    const float cz = kArenaOffsetZ;
+    MeshBuilder floor;
+    floor.quad("Ravelin/Arena/Floor", Vector3(-kArenaHalfX, 0, cz + kArenaHalfZ), Vector3(kArenaHalfX, 0, cz + kArenaHalfZ),
+               Vector3(kArenaHalfX, 0, cz - kArenaHalfZ), Vector3(-kArenaHalfX, 0, cz - kArenaHalfZ), {0, 0},
+               {kArenaHalfX / 5, 0}, {kArenaHalfX / 5, kArenaHalfZ / 5}, {0, kArenaHalfZ / 5});
+    floor.save(ctx.media("track1", "arena_floor.mesh"));
+
+    MeshBuilder walls;
+    auto ring = [&](float hx, float hz, float h, float t) {
+        walls.box("Ravelin/Arena/Wall", Vector3(0, h / 2, cz + hz + t / 2), Vector3(hx + t, h / 2, t / 2), 0.25f);
+        walls.box("Ravelin/Arena/Wall", Vector3(0, h / 2, cz - hz - t / 2), Vector3(hx + t, h / 2, t / 2), 0.25f);
+        walls.box("Ravelin/Arena/Wall", Vector3(hx + t / 2, h / 2, cz), Vector3(t / 2, h / 2, hz), 0.25f);
+        walls.box("Ravelin/Arena/Wall", Vector3(-hx - t / 2, h / 2, cz), Vector3(t / 2, h / 2, hz), 0.25f);
+    };
+    ring(kArenaHalfX, kArenaHalfZ, 3.0f, 1.0f);
+    walls.save(ctx.media("track1", "arena_walls.mesh"));
+
+    MeshBuilder island;
+    island.box("Ravelin/Arena/Island", Vector3(0, 0.6f, cz), Vector3(kIslandHalfX, 0.6f, kIslandHalfZ), 0.25f);
+    for (float x : {-kIslandHalfX, kIslandHalfX})
+        island.box("Ravelin/Arena/Wall", Vector3(x, 2.5f, cz), Vector3(1.0f, 2.5f, 1.0f), 0.5f);
+    island.save(ctx.media("track1", "arena_island.mesh"));
+
+    Texture fl(256, 256, Colour(0.3f, 0.3f, 0.32f));
+    fl.grain(0.2f, 4, 61);
+    for (int k = 0; k <= 256; k += 64)
+    {
+        fl.line(k, 0, k, 256, 2, Colour(0.15f, 0.15f, 0.15f), 0.8f);
+        fl.line(0, k, 256, k, 2, Colour(0.15f, 0.15f, 0.15f), 0.8f);
+    }
+    fl.dirt(0.3f, 62, 0.0f);
+    fl.save(ctx.media("track1", "arena_floor.png"));
+    Texture wl(128, 128, Colour(0.85f, 0.6f, 0.1f));
+    for (int k = -128; k < 256; k += 32)
+        wl.line(k, 128, k + 128, 0, 12, Colour(0.1f, 0.1f, 0.1f));
+    wl.grain(0.12f, 8, 63);
+    wl.dirt(0.3f, 64, 1.0f);
+    wl.save(ctx.media("track1", "arena_wall.png"));
+
+    std::ofstream scene(ctx.media("track1", "Track2.scene"));
+    scene << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+          << "<scene formatVersion=\"1.0.0\" author=\"Team Ravelin\">\n"
+          << "    <nodes>\n";
+    for (const char* part : {"arena_floor", "arena_walls", "arena_island"})
+        scene << "        <node name=\"" << part << "\">\n"
+              << "            <position x=\"0\" y=\"0\" z=\"0\" />\n"
+              << "            <rotation qw=\"1\" qx=\"0\" qy=\"0\" qz=\"0\" />\n"
+              << "            <scale x=\"1\" y=\"1\" z=\"1\" />\n"
+              << "            <entity name=\"" << part << "\" meshFile=\"" << part
+              << ".mesh\" static=\"true\" castShadows=\"true\" />\n"
+              << "        </node>\n";
+    scene << "    </nodes>\n"
+          << "    <environment>\n"
+          << "        <colourAmbient r=\"0.3\" g=\"0.3\" b=\"0.3\" />\n"
+          << "    </environment>\n"
+          << "</scene>\n";
+
+    // Waypoints: a loop round the island, starting at the origin heading -X.
+    const float lane = (kArenaHalfZ - kIslandHalfZ) * 0.5f;   // lane half width
+    const float zl = cz + kIslandHalfZ + lane;                // +Z lane centre (= 0)
+    const float zr = cz - kIslandHalfZ - lane;
+    const float xe = kIslandHalfX + lane;
+    std::vector<Vector3> loop = {{0, 0, zl}, {-xe * 0.6f, 0, zl}, {-xe, 0, zl - lane}, {-xe, 0, cz},
+                                 {-xe, 0, zr + lane}, {-xe * 0.6f, 0, zr}, {0, 0, zr}, {xe * 0.6f, 0, zr},
+                                 {xe, 0, zr + lane}, {xe, 0, cz}, {xe, 0, zl - lane}, {xe * 0.6f, 0, zl}};
+    std::ofstream track(ctx.gameDir + "/Track2.track");
+    for (const Vector3& w : loop)
+        track << "wp " << num(w.x) << " " << num(w.y) << " " << num(w.z) << "\n";
+    track << "width " << num(lane * 0.6f) << "\n";
+
+    // Stage 0 map: dot at (W - 90 + x * 0.85, 80 + z * 0.83); a 150-pixel widget
+    // whose left edge the tray puts 158 pixels left of the window's right edge.
+    Texture map(150, 150, Colour(0.1f, 0.1f, 0.12f, 0.7f));
+    auto px = [&](float x, float z) { return Vector2(158 - 90 + x * 0.85f + 5, 80 - kMapTop + z * 0.83f + 5); };
+    Vector2 a = px(-kArenaHalfX, cz - kArenaHalfZ), b = px(kArenaHalfX, cz + kArenaHalfZ);
+    map.fillRect(a.x, a.y, b.x, b.y, Colour(0.55f, 0.55f, 0.55f, 0.95f));
+    Vector2 c = px(-kIslandHalfX, cz - kIslandHalfZ), d = px(kIslandHalfX, cz + kIslandHalfZ);
+    map.fillRect(c.x, c.y, d.x, d.y, Colour(0.85f, 0.6f, 0.1f, 0.95f));
+    map.fillRect(0, 0, 150, 2, Colour(0.9f, 0.9f, 0.9f, 0.9f));
+    map.fillRect(0, 148, 150, 150, Colour(0.9f, 0.9f, 0.9f, 0.9f));
+    map.fillRect(0, 0, 2, 150, Colour(0.9f, 0.9f, 0.9f, 0.9f));
+    map.fillRect(148, 0, 150, 150, Colour(0.9f, 0.9f, 0.9f, 0.9f));
+    map.save(ctx.media("general", "map_track2.png"));
+}
+}
+
+void buildTracks(const GenContext& ctx)
+{
+    buildTrack3(ctx);
+    buildTrack2(ctx);
+}

@@ -1,0 +1,32 @@
+// TrackPath: the closed centre line of a circuit, a centripetal Catmull-Rom
+// spline through authored control points, resampled by arc length. The
+// waypoint files, the track mesh and the mini-map picture are all made from
+// one TrackPath, so they always agree.
+#pragma once
+
+#include <OgreVector.h>
+#include <vector>
+
+class TrackPath
+{
+public:
+    // control: closed loop of (x, z) points; step: spacing of the dense samples.
+    TrackPath(const std::vector<Ogre::Vector2>& control, float step);
+
+    float length() const { return total; }
+    size_t size() const { return pts.size(); }
+    const Ogre::Vector3& point(size_t i) const { return pts[i % pts.size()]; }
+    Ogre::Vector3 tangent(size_t i) const;     // unit, direction of travel
+    Ogre::Vector3 left(size_t i) const;        // unit, up x tangent
+    float curvature(size_t i) const;           // 1 / radius, signed (+ turns left)
+    float arc(size_t i) const { return arcs[i % arcs.size()]; }
+    // Samples at (about) every 'spacing' units, starting at sample 0.
+    std::vector<Ogre::Vector3> resample(float spacing) const;
+    // Shortest distance from p (on the ground plane) to the centre line.
+    float distance(const Ogre::Vector3& p) const;
+
+private:
+    std::vector<Ogre::Vector3> pts;   // dense samples, y = 0, first = control[0]
+    std::vector<float>         arcs;  // arc length at each sample
+    float                      total; // closed length
+};
