@@ -19,6 +19,8 @@
 // ============================================================================
 #pragma once
 
+#include "physics/eventhandler.h"
+#include "physics/physicseventargs.h"
 #include "physics/publisher.h"
 
 #include <OgreQuaternion.h>
