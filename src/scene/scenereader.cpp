@@ -1,5 +1,6 @@
 #include "scene/scenereader.h"
 
+#include "scene/carloader.h"
 #include "scene/dotsceneloader.h"
 
 #include <Ogre.h>
@@ -569,5 +570,6 @@ void SceneReader<Loader, Record>::processSkyPlane(TiXmlElement* xml)
 
 // Both loaders of the game; the template is not meant for others.
 template class SceneReader<DotSceneLoader, nodeProperty>;
+template class SceneReader<CarLoader, carNodeProperty>;
 
 } // namespace Ogre

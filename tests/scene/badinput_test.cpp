@@ -1,0 +1,103 @@
+// Files that cannot be read as a scene, through both loaders: each gives its
+// one log line with the loader's own prefix, builds nothing and never crashes.
+#include "scene/carloader.h"
+#include "scene/dotsceneloader.h"
+
+#include "physics/physics.h"
+#include "race/car.h"
+#include "sceneenvironment.h"
+
+#include <Ogre.h>
+#include <gtest/gtest.h>
+
+using namespace scenetest;
+
+namespace
+{
+
+struct BadFile
+{
+    const char* file;      // written to the group unless null
+    const char* scene;     // the name asked for
+    const char* message;   // after the prefix
+};
+
+const BadFile kBadFiles[] = {
+    {nullptr, "absent.scene", "Error creating TiXmlDocument"},
+    {"", "empty.scene", "The TiXmlDocument reported an error"},
+    {"this is not XML at all", "text.scene", "The TiXmlDocument reported an error"},
+    {"<scene><nodes><node name=\"a\"></nodes></scene>", "broken.scene", "The TiXmlDocument reported an error"},
+    {"<track><nodes><node name=\"a\"/></nodes></track>", "track.scene", "Error: Invalid .scene File. Missing <scene>"},
+    {"<?xml version=\"1.0\"?><!-- nothing else -->", "comment.scene", "Error: Invalid .scene File. Missing <scene>"},
+};
+
+class BadSceneFileTest : public ::testing::TestWithParam<BadFile>
+{
+protected:
+    void SetUp() override
+    {
+        clearLog();
+        sceneMgr = root()->createSceneManager();
+        physics  = Physics::getSingletonPtr();
+        physics->initWorld(sceneMgr);
+        if (GetParam().file)
+            writeFile(GetParam().scene, GetParam().file);
+    }
+
+    void TearDown() override
+    {
+        delete physics;
+        root()->destroySceneManager(sceneMgr);
+    }
+
+    void expectOnlyLine(const std::string& prefix)
+    {
+        EXPECT_EQ(std::vector<std::string>{prefix + GetParam().message}, linesOf(prefix));
+        EXPECT_EQ(0u, sceneMgr->getRootSceneNode()->numChildren());
+    }
+
+    Ogre::SceneManager* sceneMgr = nullptr;
+    Physics*            physics  = nullptr;
+};
+
+TEST_P(BadSceneFileTest, TrackLoaderLogsAndBuildsNothing)
+{
+    Ogre::DotSceneLoader loader;
+    loader.parseDotScene(true, GetParam().scene, kGroup, sceneMgr, nullptr, "");
+    expectOnlyLine("[DotSceneLoader] ");
+}
+
+TEST_P(BadSceneFileTest, CarLoaderLogsAndBuildsNothing)
+{
+    Car car("userCar1");
+    Ogre::CarLoader loader;
+    loader.parseDotScene(&car, 0, GetParam().scene, kGroup, sceneMgr, nullptr, "");
+    expectOnlyLine("[CarLoader] ");
+    EXPECT_EQ(nullptr, car.getChassisNode());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, BadSceneFileTest, ::testing::ValuesIn(kBadFiles),
+                         [](const ::testing::TestParamInfo<BadFile>& info) {
+                             std::string name = info.param.scene;
+                             return name.substr(0, name.find('.'));
+                         });
+
+// A file missing from the named group is looked for in the others; a group
+// that does not exist is a missing file, not a crash.
+TEST(SceneGroupTest, OtherGroupsAreSearchedAndAnUnknownGroupIsAMissingFile)
+{
+    clearLog();
+    Ogre::SceneManager* sceneMgr = root()->createSceneManager();
+    Physics* physics = Physics::getSingletonPtr();
+    physics->initWorld(sceneMgr);
+    writeFile("elsewhere.scene", sceneFile("<nodes><node name=\"found\"/></nodes>"));
+    Ogre::DotSceneLoader loader;
+    loader.parseDotScene(true, "elsewhere.scene", Ogre::RGN_DEFAULT, sceneMgr, nullptr, "");
+    EXPECT_TRUE(sceneMgr->hasSceneNode("found"));
+    loader.parseDotScene(true, "nowhere.scene", "NoSuchGroup", sceneMgr, nullptr, "");
+    EXPECT_EQ(1, countLog("[DotSceneLoader] Error creating TiXmlDocument"));
+    delete physics;
+    root()->destroySceneManager(sceneMgr);
+}
+
+} // namespace
