@@ -174,9 +174,14 @@ void Car::update(unsigned long elapsedMs)
         controller->remove(this);
         if (chassisNode)
         {
-            // Upright again: local +Y turned towards the point just above.
-            chassisNode->lookAt(chassisNode->_getDerivedPosition() + Ogre::Vector3::UNIT_Y,
-                                Ogre::Node::TS_WORLD, Ogre::Vector3::UNIT_Y);
+            // Upright again: local +Y turned by the shortest arc to world up.
+            // (A car lying exactly on its roof turns about its forward axis;
+            // a look-at would pick its own up axis there and leave it upside
+            // down for good.)
+            const Ogre::Quaternion orientation = chassisNode->_getDerivedOrientation();
+            const Ogre::Quaternion turn = (orientation * Ogre::Vector3::UNIT_Y)
+                .getRotationTo(Ogre::Vector3::UNIT_Y, orientation * Ogre::Vector3::UNIT_Z);
+            chassisNode->rotate(turn, Ogre::Node::TS_WORLD);
         }
         controller->add(this, Ogre::Vector3(0.0f, 1.0f, 0.0f));
     }

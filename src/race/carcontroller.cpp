@@ -222,6 +222,8 @@ bool CarController::isUpsideDown(Car* car)
 {
     if (!contains(cars, car))
         return false;
-    Ogre::Vector3 up = localAxis(car->getChassisNode(), Ogre::Vector3::UNIT_Y);
+    // Normalised, so that a scaled chassis node does not shrink the axis and
+    // with it the threshold.
+    Ogre::Vector3 up = localAxis(car->getChassisNode(), Ogre::Vector3::UNIT_Y).normalisedCopy();
     return up.dotProduct(Ogre::Vector3::UNIT_Y) < UPSIDE_DOWN_LIMIT;
 }

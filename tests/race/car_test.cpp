@@ -1,0 +1,175 @@
+// The car's rules: damage, death and respawn, checkpoints, firing, and its
+// properties file.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "headlessrace.h"
+#include "race/car.h"
+
+namespace
+{
+    // A car that takes part in no physics: the rules only.
+    struct CarRules : public ::testing::Test
+    {
+        RaceWorld world;
+        Car*      car = new Car("userCar1");
+        ~CarRules() override { delete car; }
+
+        void send(const std::string& event, int times = 1)
+        {
+            for (int i = 0; i < times; ++i)
+                car->message(event);
+        }
+    };
+}
+
+TEST_F(CarRules, WallDamageNeedsSpeedAndCoolsDown)
+{
+    struct Row { float speed; unsigned long waitMs; float hitPoints; };
+    const Row rows[] = {
+        { 4.9f, 0, 100.0f },    // 19.7 mph: too slow to hurt
+        { 5.0f, 0, 95.0f },     // 20.1 mph: hurts
+        { 30.0f, 0, 95.0f },    // cool-down runs
+        { 30.0f, 500, 95.0f },  // still within the second
+        { 30.0f, 500, 90.0f },  // the second is over
+    };
+    for (const Row& row : rows)
+    {
+        if (row.waitMs)
+            car->update(row.waitMs);
+        car->speed = row.speed;
+        send("TakeDamage_Wall");
+        EXPECT_FLOAT_EQ(row.hitPoints, car->getHitPoints()) << "speed " << row.speed;
+    }
+}
+
+TEST_F(CarRules, TenShotsKillAndTheDeadIgnoreEverything)
+{
+    send("AddWeapon");
+    send("TakeDamage_Bullet", 9);
+    EXPECT_FLOAT_EQ(10.0f, car->getHitPoints());
+    EXPECT_TRUE(car->isAlive());
+    send("TakeDamage_Bullet");
+    EXPECT_FLOAT_EQ(0.0f, car->getHitPoints());
+    EXPECT_FALSE(car->isAlive());
+    EXPECT_EQ(0, car->getAmmo());
+
+    for (const char* event : { "AddWeapon", "TakeDamage_Bullet", "Check1", "Check2" })
+        send(event);
+    EXPECT_EQ(0, car->getAmmo());
+    EXPECT_FLOAT_EQ(0.0f, car->getHitPoints());
+    EXPECT_EQ(0, car->getCheckpointMask());
+}
+
+TEST_F(CarRules, CheckpointMaskFinishesAtTheLastMissingGate)
+{
+    struct Row { std::vector<std::string> events; int finishedAt; };   // -1: never
+    const Row rows[] = {
+        { { "Check1", "Check2", "Check4", "Check8", "Check16", "Check32", "Check64", "Check128" }, 7 },
+        { { "Check128", "Check4", "Check4", "Check1", "Check64", "Check2", "Check128", "Check32",
+            "Check8", "Check16", "Check1" }, 9 },
+        // a bit above 128 keeps the mask from ever being 255
+        { { "Check256", "Check1", "Check2", "Check4", "Check8", "Check16", "Check32", "Check64",
+            "Check128" }, -1 },
+        // no number behind "Check": nothing
+        { { "Check", "CheckX", "Checkpoint" }, -1 },
+    };
+    for (const Row& row : rows)
+    {
+        Car fresh("aiCar1");
+        for (size_t i = 0; i < row.events.size(); ++i)
+        {
+            fresh.message(row.events[i]);
+            const bool shouldBeFinished = row.finishedAt >= 0 && static_cast<int>(i) >= row.finishedAt;
+            ASSERT_EQ(shouldBeFinished, fresh.isFinished()) << "after " << row.events[i] << " #" << i;
+        }
+    }
+}
+
+TEST_F(CarRules, RespawnAfterFourSecondsClearsTheMaskButNotFinished)
+{
+    for (int bit = 1; bit <= 128; bit <<= 1)
+        send("Check" + std::to_string(bit));
+    ASSERT_TRUE(car->isFinished());
+    send("TakeDamage_Bullet", 10);
+    ASSERT_FALSE(car->isAlive());
+
+    car->update(3500);
+    EXPECT_FALSE(car->isAlive());
+    car->update(500);
+    EXPECT_TRUE(car->isAlive());
+    EXPECT_FLOAT_EQ(100.0f, car->getHitPoints());
+    EXPECT_EQ(0, car->getCheckpointMask());
+    EXPECT_TRUE(car->isFinished());
+}
+
+TEST_F(CarRules, FiringNeedsAmmunitionAndHalfASecond)
+{
+    EXPECT_FALSE(car->canFire());   // no ammunition
+    send("AddWeapon");
+    EXPECT_EQ(30, car->getAmmo());
+    ASSERT_TRUE(car->canFire());
+    car->markFired(true);
+    EXPECT_EQ(29, car->getAmmo());
+    EXPECT_FALSE(car->canFire());
+    car->update(250);
+    EXPECT_FALSE(car->canFire());
+    car->update(250);
+    EXPECT_TRUE(car->canFire());
+    EXPECT_TRUE(car->canFire());    // the cool-down was cleared by the first yes
+
+    for (int i = 0; i < 29; ++i)
+        car->markFired(false);
+    EXPECT_EQ(0, car->getAmmo());
+    EXPECT_FALSE(car->canFire());
+}
+
+// ------------------------------------------------------------------ properties file
+
+namespace
+{
+    struct PropertiesFile
+    {
+        std::string path = "/tmp/ravelin_props_" + std::to_string(::getpid()) + ".car";
+        explicit PropertiesFile(const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+        ~PropertiesFile() { std::remove(path.c_str()); }
+    };
+}
+
+TEST_F(CarRules, PropertiesFileKeepsItsLineFormat)
+{
+    struct Row { const char* text; float maxVelocity, mass, power; const char* mesh; };
+    const Row rows[] = {
+        { "mesh car.mesh\nmaxvelocity 30\nmaxaccel 4\nmass 80\npower 250\n", 30, 80, 250, "car.mesh" },
+        // unknown keyword: its words become keywords, its line break sticks to the next one
+        { "colour red\nmass 80\npower 250\n", 0, 0, 0, "" },
+        // an empty line makes the next keyword unrecognised
+        { "mass 80\n\npower 250\nmaxvelocity 30\n", 0, 80, 0, "" },
+        // a value over its limit fails the stream: nothing after it is read
+        { "mass 1234567890\npower 250\n", 0, 123456789.0f, 0, "" },
+        { "mass 123456789\npower 250\n", 0, 123456789.0f, 250, "" },
+        // the last line may end without a line break
+        { "power 250", 0, 0, 250, "" },
+    };
+    for (const Row& row : rows)
+    {
+        PropertiesFile file(row.text);
+        Car fresh("aiCar1");
+        fresh.loadProperties(file.path.c_str());
+        EXPECT_FLOAT_EQ(row.maxVelocity, fresh.getMaxVelocity()) << row.text;
+        EXPECT_FLOAT_EQ(row.mass, fresh.getMass()) << row.text;
+        EXPECT_FLOAT_EQ(row.power, fresh.getPower()) << row.text;
+        EXPECT_EQ(row.mesh, fresh.getMeshName()) << row.text;
+    }
+}
+
+TEST_F(CarRules, MissingPropertiesFileLeavesZeros)
+{
+    car->loadProperties("/nonexistent/test.car");
+    EXPECT_EQ(0.0f, car->getMass());
+    EXPECT_EQ(0.0f, car->getPower());
+}
