@@ -1,0 +1,189 @@
+// The drivers: the player's keys and the computer's path, throttle, stuck
+// and weapon rules.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <vector>
+
+#include <BulletDynamics/ConstraintSolver/btGeneric6DofConstraint.h>
+#include <BulletDynamics/Dynamics/btRigidBody.h>
+#include <OIS/OISKeyboard.h>
+#include <OgreSceneNode.h>
+
+#include "headlessrace.h"
+#include "physics/physics.h"
+#include "physics/rigidbody.h"
+#include "race/aicarbehavior.h"
+#include "race/aiweaponbehavior.h"
+#include "race/car.h"
+#include "race/carcontroller.h"
+#include "race/objectmanager.h"
+#include "race/trackdata.h"
+#include "race/usercarbehavior.h"
+
+namespace
+{
+    const float PI = 3.1415927f;
+
+    struct Drivers : public ::testing::Test
+    {
+        RaceWorld world;
+        Drivers() { world.addFloor(); }
+
+        float steeringAngle(Car* car)
+        {
+            auto* joint = static_cast<btGeneric6DofConstraint*>(
+                world.physics->findConstraint(car->getWheelNode(0)));
+            return joint->getRotationalLimitMotor(2)->m_loLimit;
+        }
+        bool rearLocked(Car* car)
+        {
+            auto* joint = static_cast<btGeneric6DofConstraint*>(
+                world.physics->findConstraint(car->getWheelNode(2)));
+            return joint->getRotationalLimitMotor(0)->m_loLimit == 0.0f &&
+                   joint->getRotationalLimitMotor(0)->m_hiLimit == 0.0f;
+        }
+        // Drive torque on the front left wheel about its axle.
+        float driveTorque(Car* car)
+        {
+            Ogre::SceneNode* wheel = car->getWheelNode(0);
+            const btVector3 t = world.physics->findBody(wheel)->getBulletRigidBody()->getTotalTorque();
+            const Ogre::Vector3 axle = (wheel->convertLocalToWorldPosition(Ogre::Vector3::UNIT_X) -
+                                        wheel->_getDerivedPosition()).normalisedCopy();
+            return Ogre::Vector3(t.x(), t.y(), t.z()).dotProduct(axle);
+        }
+        // A track file of the given waypoints and width, loaded into the world.
+        void setPath(const std::vector<Ogre::Vector3>& points, float width)
+        {
+            const std::string path = "/tmp/ravelin_path_" + std::to_string(::getpid()) + ".track";
+            {
+                std::ofstream out(path);
+                for (const Ogre::Vector3& p : points)
+                    out << "wp " << p.x << " " << p.y << " " << p.z << "\n";
+                out << "width " << width << "\n";
+            }
+            world.track = new TrackData();
+            world.track->loadTrack(path);
+            std::remove(path.c_str());
+        }
+    };
+
+    OIS::KeyEvent key(OIS::KeyCode code)
+    {
+        return OIS::KeyEvent(nullptr, code, 0);
+    }
+}
+
+TEST_F(Drivers, PlayerKeysBecomeCommands)
+{
+    Car* car = world.addBoxCar("userCar1", new UserCarBehavior(), Ogre::Vector3(0, 1, 0));
+    const float power = car->getPower();
+    struct Row
+    {
+        std::vector<OIS::KeyCode> held;
+        float torque;      // times power, on each front wheel
+        float steer;       // fraction of pi
+        bool  handbrake;
+        bool  boost;
+    };
+    const Row rows[] = {
+        { {}, 0.0f, 0.0f, false, false },
+        { { OIS::KC_W }, 1.0f, 0.0f, false, false },
+        { { OIS::KC_S }, -0.5f, 0.0f, false, false },
+        { { OIS::KC_W, OIS::KC_S }, 0.5f, 0.0f, false, false },
+        { { OIS::KC_A }, 0.0f, 0.15f, false, false },
+        { { OIS::KC_D }, 0.0f, -0.15f, false, false },
+        { { OIS::KC_A, OIS::KC_D }, 0.0f, -0.15f, false, false },   // right wins
+        { { OIS::KC_SPACE }, 0.0f, 0.0f, true, false },
+        { { OIS::KC_LSHIFT }, 0.0f, 0.0f, false, true },
+        { { OIS::KC_LSHIFT, OIS::KC_W }, 3.0f, 0.0f, false, true },
+        { { OIS::KC_Q, OIS::KC_E, OIS::KC_RETURN }, 0.0f, 0.0f, false, false },   // not driving keys
+    };
+    for (const Row& row : rows)
+    {
+        for (OIS::KeyCode k : row.held)
+            UserCarBehavior::handleKeyPressed(key(k));
+        world.physics->stepSimulation(17);   // forces of the previous row are spent
+        car->update(16);
+        EXPECT_NEAR(row.torque * power, driveTorque(car), 1e-3f) << "row " << &row - rows;
+        EXPECT_NEAR(row.steer * PI, steeringAngle(car), 1e-6f) << "row " << &row - rows;
+        EXPECT_EQ(row.handbrake, rearLocked(car)) << "row " << &row - rows;
+        EXPECT_EQ(row.boost, car->isBoosting()) << "row " << &row - rows;
+        for (OIS::KeyCode k : row.held)
+            UserCarBehavior::handleKeyReleased(key(k));
+    }
+    car->update(16);
+    EXPECT_FALSE(car->isBoosting());   // boost follows the key
+}
+
+TEST(ComputerRules, HeadingErrorFoldsIntoHalfTurns)
+{
+    struct Row { float diff, folded; };
+    for (const Row& r : { Row{ 190, -170 }, Row{ -190, 170 }, Row{ 180, 180 }, Row{ 20, 20 }, Row{ -350, 10 } })
+        EXPECT_FLOAT_EQ(r.folded, AICarBehavior::foldDegrees(r.diff)) << r.diff;
+}
+
+TEST(ComputerRules, ThrottleFromHeadingErrorAndSpeed)
+{
+    struct Row { float diff, speed, throttle; };
+    const Row rows[] = {
+        { 5, 20, 1.0f },  { 10, 20, 1.0f },  { 20, 0, 0.7f },   { 20, 30, 0.7f },
+        { 30, 6, -0.05f }, { -30, 6, -0.05f }, { 30, 4, 0.7f }, { 30, 5, 0.7f }, { 25, 20, 0.7f },
+    };
+    for (const Row& r : rows)
+        EXPECT_FLOAT_EQ(r.throttle, AICarBehavior::throttleFor(r.diff, r.speed)) << r.diff << " at " << r.speed;
+}
+
+TEST(ComputerRules, StuckTimerStartsOnTheFirstSlowFrameAndResetsAfter3000ms)
+{
+    struct Row { unsigned long frameMs; int resetOnFrame; };
+    for (const Row& r : { Row{ 16, 189 }, Row{ 1000, 5 }, Row{ 3000, 3 } })
+    {
+        AICarBehavior ai;
+        int frame = 0;
+        while (!ai.countStuck(0.2f, r.frameMs))
+            ASSERT_LT(++frame, 1000);
+        EXPECT_EQ(r.resetOnFrame, frame + 1) << r.frameMs << " ms frames";
+    }
+    AICarBehavior ai;
+    for (int i = 0; i < 150; ++i)
+        ai.countStuck(0.2f, 16);
+    EXPECT_FALSE(ai.countStuck(0.7f, 16));   // moving again clears the timer
+    EXPECT_FALSE(ai.isStuck());
+}
+
+TEST_F(Drivers, ComputerSteersTowardsTheNextWaypoint)
+{
+    // Facing +Z with the next waypoint 20 degrees to the +X side.
+    const float a = Ogre::Degree(20).valueRadians();
+    setPath({ Ogre::Vector3(0, 0, 0), Ogre::Vector3(40 * std::sin(a), 1, 40 * std::cos(a)),
+              Ogre::Vector3(-40, 0, 20) }, 50.0f);
+    Car* car = world.addBoxCar("aiCar1", new AICarBehavior(), Ogre::Vector3(0, 1, 0));
+    world.physics->stepSimulation(17);
+    car->update(16);
+    EXPECT_NEAR(0.008f * PI, steeringAngle(car), 1e-4f);
+    EXPECT_NEAR(0.7f * car->getPower(), driveTorque(car), 1e-2f);
+}
+
+TEST_F(Drivers, StuckWreckIsResetOntoThePathFacingTheNextWaypoint)
+{
+    setPath({ Ogre::Vector3(0, 0, 0), Ogre::Vector3(-30, 0, 10), Ogre::Vector3(-30, 0, 60) }, 5.0f);
+    Car* car = world.addBoxCar("aiCar1", new AICarBehavior(), Ogre::Vector3(0, 1, 0));
+    CarController* controller = CarController::getSingletonPtr();
+    car->message("TakeDamage_Bullet");
+    for (int i = 0; i < 9; ++i)
+        car->message("TakeDamage_Bullet");
+    ASSERT_TRUE(controller->isWrecked(car));
+
+    world.run(3.3f);   // slow for over 3 s, before its own 4 s respawn
+
+    EXPECT_TRUE(controller->isDrivable(car));
+    EXPECT_FALSE(car->isAlive());
+    Ogre::SceneNode* chassis = car->getChassisNode();
+    EXPECT_NEAR(0.0f, chassis->getPosition().x, 0.2f);
+    EXPECT_NEAR(0.0f, chassis->getPosition().z, 0.2f);
+    const Ogre::Vector3 forward = chassis->getOrientation() * Ogre::Vector3::UNIT_Z;
+    const Ogre::Vector3 towardsNext = Ogre::Vector3(-30, 0, 10).normalisedCopy();
+    EXPECT_GT(forward.dotProduct(towardsNext), 0.98f);
+}
