@@ -187,3 +187,30 @@ TEST_F(Drivers, StuckWreckIsResetOntoThePathFacingTheNextWaypoint)
     const Ogre::Vector3 towardsNext = Ogre::Vector3(-30, 0, 10).normalisedCopy();
     EXPECT_GT(forward.dotProduct(towardsNext), 0.98f);
 }
+TEST_F(Drivers, ComputerFiresOnlyAtItsShooterInsideTheCone)
+{
+    setPath({ Ogre::Vector3(0, 0, 0), Ogre::Vector3(0, 0, 100), Ogre::Vector3(50, 0, 50) }, 50.0f);
+    AICarBehavior* ai = new AICarBehavior();
+    Car* aiCar = world.addBoxCar("aiCar1", ai, Ogre::Vector3(0, 1, 0));
+    Car* ahead = world.addBoxCar("userCar1", nullptr, Ogre::Vector3(0, 1, 20));
+    aiCar->message("AddWeapon");
+    ObjectManager* registry = ObjectManager::getSingletonPtr();
+    const size_t objects = registry->getObjects().size();
+
+    ai->getWeapon()->update(16);
+    EXPECT_EQ(30, aiCar->getAmmo());   // nobody has shot it yet
+
+    ai->onShotBy(ahead);
+    ai->getWeapon()->update(16);
+    EXPECT_EQ(29, aiCar->getAmmo());
+    EXPECT_EQ(objects + 1, registry->getObjects().size());
+    ai->getWeapon()->update(16);
+    EXPECT_EQ(29, aiCar->getAmmo());   // cool-down
+
+    // Off the forward axis by more than 0.7 radians: no shot, no ammunition spent.
+    CarController::getSingletonPtr()->remove(ahead);
+    CarController::getSingletonPtr()->add(ahead, Ogre::Vector3(20, 1, 15));
+    for (int i = 0; i < 40; ++i)
+        aiCar->update(16);
+    EXPECT_EQ(29, aiCar->getAmmo());
+}

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <Ogre.h>
+#include <OgreParticleSystemManager.h>
+#include <OgreOverlaySystem.h>
 #include <OgreDefaultHardwareBufferManager.h>
 
 #include "physics/physics.h"
@@ -23,12 +25,15 @@ namespace
     {
         Ogre::LogManager*                   logs = nullptr;
         Ogre::Root*                         root = nullptr;
+        Ogre::OverlaySystem*                overlays = nullptr;
         Ogre::DefaultHardwareBufferManager* buffers = nullptr;
+        Ogre::DefaultTextureManager*        textures = nullptr;
         Ogre::SceneManager*                 scene = nullptr;
     };
     Engine engine;
 
-    // Tears the engine down after the last test, in reverse order.
+    // Tears the engine down after the last test, in reverse order. Meshes
+    // hold buffers of the default buffer manager, so they go first.
     class EngineEnvironment : public ::testing::Environment
     {
     public:
@@ -36,6 +41,11 @@ namespace
         {
             if (!engine.root)
                 return;
+            Ogre::MeshManager::getSingleton().removeAll();
+            delete engine.overlays;
+            Ogre::MaterialManager::getSingleton().removeAll();
+            Ogre::TextureManager::getSingleton().removeAll();
+            delete engine.textures;
             delete engine.root;   // destroys the scene manager and the resources
             delete engine.buffers;
             delete engine.logs;
@@ -70,15 +80,19 @@ Ogre::SceneManager* headless::sceneManager()
     engine.logs = new Ogre::LogManager();
     engine.logs->createLog(std::string(RAVELIN_GAME_DIR) + "/race_test.log", true, false, false);
     engine.root = new Ogre::Root("", "", "");
+    engine.overlays = new Ogre::OverlaySystem();
     engine.buffers = new Ogre::DefaultHardwareBufferManager();
-    engine.root->loadPlugin(pluginFolder() + "/Plugin_ParticleFX");
+    engine.textures = new Ogre::DefaultTextureManager();
     Ogre::MaterialManager::getSingleton().initialise();
     Ogre::MeshManager::getSingleton()._initialise();
-    addGroup("core", "TeamRavelin");
+    engine.root->loadPlugin(pluginFolder() + "/Plugin_ParticleFX");
+    engine.root->loadPlugin(pluginFolder() + "/Codec_STBI");
+    Ogre::ParticleSystemManager::getSingleton()._initialise();   // billboard renderer
     addGroup("general", "General");
     addGroup("car", "Car");
     addGroup("track1", "Track1");
-    Ogre::ResourceGroupManager::getSingleton().initialiseAllResourceGroups();
+    for (const char* group : { "General", "Car", "Track1" })
+        Ogre::ResourceGroupManager::getSingleton().initialiseResourceGroup(group);
     engine.scene = engine.root->createSceneManager("DefaultSceneManager", "ST_GENERIC");
     return engine.scene;
 }
