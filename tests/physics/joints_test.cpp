@@ -45,7 +45,7 @@ TEST_F(WheelJointTest, StartsStraightWithFreeSpinAndFixedSuspension)
     twist(Ogre::Vector3::UNIT_Y);  // try to steer
     EXPECT_NEAR(joint->getAngle1(), 0, 0.02);
     twist(Ogre::Vector3::UNIT_X);  // spin the axle
-    EXPECT_GT(std::abs(joint->getAngle2()), 0.5);
+    EXPECT_GT(std::abs(physics->getAngularVelocity(wheel).x), 5);
     // Suspension travel fixed at 0.02 along the steering axis.
     EXPECT_NEAR(joint->getRelativePivotPosition(2), 0.02, 0.005);
 }
@@ -61,10 +61,11 @@ TEST_F(WheelJointTest, EqualLimitsFixAnAxisAndLowerAboveUpperFreesIt)
     joint->setLimit(3, 0, 0);
     twist(Ogre::Vector3::UNIT_X);
     EXPECT_NEAR(joint->getAngle2(), 0, 0.05);
+    EXPECT_LT(std::abs(physics->getAngularVelocity(wheel).x), 0.1);
     // ... and released again.
     joint->setLimit(3, 1, 0);
     twist(Ogre::Vector3::UNIT_X);
-    EXPECT_GT(std::abs(joint->getAngle2()), 0.5);
+    EXPECT_GT(std::abs(physics->getAngularVelocity(wheel).x), 5);
 }
 
 TEST_F(WheelJointTest, RemovingTheWheelRemovesItsJointFirst)
