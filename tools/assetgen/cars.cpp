@@ -40,7 +40,7 @@ struct CarSpec
     Vector3     rearLeft;    // rear-left wheel centre
 };
 
-static const CarSpec kDune  {"duneCar_v2",           "dune",  1.25f, 0.72f, -0.20f, 0.56f, 0.42f, 0.30f,
+static const CarSpec kDune  {"duneCar_v2",           "dune",  1.25f, 0.72f, -0.20f, 0.44f, 0.42f, 0.30f,
                              Vector3(0.88f, -0.05f, 0.88f), Vector3(0.88f, -0.05f, -0.80f)};
 static const CarSpec kHalo  {"haloCar_v2",           "halo",  1.30f, 0.80f, -0.20f, 0.34f, 0.34f, 0.28f,
                              Vector3(0.74f, -0.06f, 0.92f), Vector3(0.76f, -0.06f, -0.86f)};
@@ -256,9 +256,9 @@ MeshBuilder duneBody(const CarSpec& c)
                               {1.00f, 0.55f, 0.25f, 0.55f, 3.0f, 0.90f}}),
          16);
     // Seat and engine block in the tub.
-    mb.box("Ravelin/Car/Metal", Vector3(0, tubTop + 0.06f, -0.55f), Vector3(0.35f, 0.10f, 0.28f), 2.0f);
+    mb.box("Ravelin/Car/Metal", Vector3(0, tubTop + 0.02f, -0.62f), Vector3(0.32f, 0.07f, 0.24f), 2.0f);
     mb.box("Ravelin/Car/Seat", Vector3(0, tubTop + 0.14f, -0.05f), Vector3(0.22f, 0.04f, 0.22f), 2.0f);
-    mb.box("Ravelin/Car/Seat", Vector3(0, tubTop + 0.20f, -0.24f), Vector3(0.22f, 0.12f, 0.04f), 2.0f);
+    mb.box("Ravelin/Car/Seat", Vector3(0, tubTop + 0.10f, -0.24f), Vector3(0.22f, 0.08f, 0.04f), 2.0f);
     // Roll cage: two hoops joined by rails, plus a front bar.
     const std::string cage = "Ravelin/Car/Cage";
     const float y0 = tubTop - 0.02f, yt = c.top - 0.03f, r = 0.03f;
@@ -281,7 +281,7 @@ MeshBuilder duneBody(const CarSpec& c)
     tube(mb, cage, Vector3(-0.45f, -0.05f, 1.22f), Vector3(-0.45f, 0.12f, 1.05f), 0.03f);
     mb.box("Ravelin/Car/Lamp", Vector3(0, yt, 0.20f), Vector3(0.28f, 0.035f, 0.035f), 4.0f);
     // Spare wheel lying on the engine deck.
-    mb.lathe("Ravelin/Car/Metal", Vector3(0, tubTop + 0.2f, -0.95f),
+    mb.lathe("Ravelin/Car/Tyre", Vector3(0, tubTop + 0.1f, -0.95f),
              {{-0.05f, 0.05f}, {-0.06f, 0.14f}, {0.06f, 0.14f}, {0.05f, 0.05f}}, 10, 1.0f, true);
     return mb;
 }
