@@ -54,6 +54,9 @@ void exportBoxMesh(const std::string& path)
     mesh->_setBounds(AxisAlignedBox(-1, -1, -1, 1, 1, 1));
     mesh->_setBoundingSphereRadius(std::sqrt(3.0f));
 
+    // Marked loaded (it has no loader: the data is all here) so that
+    // dropping it frees the submesh again.
+    mesh->load();
     MeshSerializer().exportMesh(mesh.get(), path);
     MeshManager::getSingleton().remove(mesh);
 }
