@@ -15,9 +15,9 @@ const short kStaticMask   = static_cast<short>(0x0020);
 const short kDynamicGroup = static_cast<short>(0xFFFF);
 const short kDynamicMask  = static_cast<short>(0x0001);
 
-// The modelling package names its loose pieces "polySurface<n>". Of those
-// only the track's surface pieces (numbers starting with 5) are solid;
-// every other named piece is.
+// Pieces the modelling package left with its default name "polySurface<n>"
+// are decoration, except those whose number starts with 5. Every piece with
+// a name of its own is solid.
 bool getsBody(const String& name)
 {
     static const String prefix = "polySurface";
