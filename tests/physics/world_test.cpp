@@ -140,20 +140,20 @@ TEST_F(PhysicsTest, LocalVelocitiesForcesAndTorquesTurnWithTheBody)
     struct Row
     {
         const char* what;
-        void (Physics::*op)(Ogre::SceneNode*, const Ogre::Vector3&, Ogre::Real);
+        void (*op)(Physics*, Ogre::SceneNode*);  // applies UNIT_X with magnitude 60
         Ogre::Vector3 linear;   // expected direction of the linear velocity after one step, or zero
         Ogre::Vector3 angular;  // expected direction of the angular velocity, or zero
     };
     const Ogre::Vector3 minusZ = Ogre::Vector3::NEGATIVE_UNIT_Z;
     const Row rows[] = {
-        {"setLinearVelocity",       &Physics::setLinearVelocity,       Ogre::Vector3::UNIT_X, Ogre::Vector3::ZERO},
-        {"setLocalLinearVelocity",  &Physics::setLocalLinearVelocity,  minusZ,                Ogre::Vector3::ZERO},
-        {"setAngularVelocity",      &Physics::setAngularVelocity,      Ogre::Vector3::ZERO,   Ogre::Vector3::UNIT_X},
-        {"setLocalAngularVelocity", &Physics::setLocalAngularVelocity, Ogre::Vector3::ZERO,   minusZ},
-        {"applyForce",              &Physics::applyForce,              Ogre::Vector3::UNIT_X, Ogre::Vector3::ZERO},
-        {"applyLocalForce",         &Physics::applyLocalForce,         minusZ,                Ogre::Vector3::ZERO},
-        {"applyTorque",             &Physics::applyTorque,             Ogre::Vector3::ZERO,   Ogre::Vector3::UNIT_X},
-        {"applyLocalTorque",        &Physics::applyLocalTorque,        Ogre::Vector3::ZERO,   minusZ},
+        {"setLinearVelocity",       [](Physics* p, Ogre::SceneNode* n) { p->setLinearVelocity(n, Ogre::Vector3::UNIT_X, 60); },       Ogre::Vector3::UNIT_X, Ogre::Vector3::ZERO},
+        {"setLocalLinearVelocity",  [](Physics* p, Ogre::SceneNode* n) { p->setLocalLinearVelocity(n, Ogre::Vector3::UNIT_X, 60); },  minusZ,                Ogre::Vector3::ZERO},
+        {"setAngularVelocity",      [](Physics* p, Ogre::SceneNode* n) { p->setAngularVelocity(n, Ogre::Vector3::UNIT_X, 60); },      Ogre::Vector3::ZERO,   Ogre::Vector3::UNIT_X},
+        {"setLocalAngularVelocity", [](Physics* p, Ogre::SceneNode* n) { p->setLocalAngularVelocity(n, Ogre::Vector3::UNIT_X, 60); }, Ogre::Vector3::ZERO,   minusZ},
+        {"applyForce",              [](Physics* p, Ogre::SceneNode* n) { p->applyForce(n, Ogre::Vector3::UNIT_X, 60); },              Ogre::Vector3::UNIT_X, Ogre::Vector3::ZERO},
+        {"applyLocalForce",         [](Physics* p, Ogre::SceneNode* n) { p->applyLocalForce(n, Ogre::Vector3::UNIT_X, 60); },         minusZ,                Ogre::Vector3::ZERO},
+        {"applyTorque",             [](Physics* p, Ogre::SceneNode* n) { p->applyTorque(n, Ogre::Vector3::UNIT_X, 60); },             Ogre::Vector3::ZERO,   Ogre::Vector3::UNIT_X},
+        {"applyLocalTorque",        [](Physics* p, Ogre::SceneNode* n) { p->applyLocalTorque(n, Ogre::Vector3::UNIT_X, 60); },        Ogre::Vector3::ZERO,   minusZ},
     };
     for (const Row& row : rows)
     {
@@ -163,7 +163,7 @@ TEST_F(PhysicsTest, LocalVelocitiesForcesAndTorquesTurnWithTheBody)
         physics->addDynamicBody(n, 1, Physics::SHAPE_SPHERE, CHASSIS.group, CHASSIS.mask, true);
         physics->setGravity(n, Ogre::Vector3::ZERO);
         physics->setDamping(n, 0, 0);
-        (physics->*row.op)(n, Ogre::Vector3::UNIT_X, 60);
+        row.op(physics, n);
         physics->stepSimulation(17);
 
         const Ogre::Vector3 v = physics->getLinearVelocity(n);
