@@ -26,6 +26,7 @@ public:
     SoundResult getVolume(float* volume) const;
     SoundResult isPlaying(bool* playing);                                       // true while in use, paused or not
     SoundResult set3DAttributes(const Ogre::Vector3* position, const Ogre::Vector3* velocity); // null leaves one unchanged
+    SoundResult get3DAttributes(Ogre::Vector3* position, Ogre::Vector3* velocity) const;      // null skips one
     SoundResult set3DMinMaxDistance(float minDistance, float maxDistance);      // full volume inside min, no more attenuation past max
     SoundResult getIndex(int* index) const;
     SoundResult getCurrentSound(SoundSample** sample) const;                    // null when free
@@ -54,6 +55,8 @@ private:
     float         volume;                   // last volume set
     float         minDistance;              // 3D range, scene units
     float         maxDistance;
+    Ogre::Vector3 position;                 // last 3D position set, scene units
+    Ogre::Vector3 velocity;                 // last 3D velocity set, scene units per caller's time unit
     double        playedBefore;             // silent output: seconds played before the last unpause
     double        resumedAt;                // silent output: system clock at the last unpause
 };

@@ -42,6 +42,8 @@ public:
     SoundResult getChannel(int channelIndex, SoundChannel** channel);
     SoundResult set3DListenerAttributes(int listener, const Ogre::Vector3* position, const Ogre::Vector3* velocity,
                                         const Ogre::Vector3* forward, const Ogre::Vector3* up);
+    SoundResult get3DListenerAttributes(int listener, Ogre::Vector3* position, Ogre::Vector3* velocity,
+                                        Ogre::Vector3* forward, Ogre::Vector3* up) const;   // null skips one
     SoundResult update();                    // refills streams, frees channels whose sound ended
     SoundResult release();                   // frees everything and deletes the system
 
@@ -65,5 +67,9 @@ private:
     SoundFileCallbacks          files;         // how names become bytes; all null until setFileSystem
     int                         blockAlign;    // bytes per file read (reads are whole blocks)
     float                       rolloffScale;  // applied to every source
+    Ogre::Vector3               listenerPosition; // last listener attributes set, scene units
+    Ogre::Vector3               listenerVelocity;
+    Ogre::Vector3               listenerForward;
+    Ogre::Vector3               listenerUp;
     std::chrono::steady_clock::time_point start; // clock origin for silent channels
 };

@@ -10,7 +10,7 @@
 SoundChannel::SoundChannel()
     : system(nullptr), index(-1), source(0), streamBuffers{0, 0, 0, 0}, sample(nullptr),
       paused(false), streamEnded(false), volume(1.0f), minDistance(1.0f), maxDistance(10000.0f),
-      playedBefore(0.0), resumedAt(0.0)
+      position(Ogre::Vector3::ZERO), velocity(Ogre::Vector3::ZERO), playedBefore(0.0), resumedAt(0.0)
 {
 }
 
@@ -33,6 +33,8 @@ void SoundChannel::start(SoundSample* s, bool startPaused)
     volume       = 1.0f;
     minDistance  = 1.0f;
     maxDistance  = 10000.0f;
+    position     = Ogre::Vector3::ZERO;
+    velocity     = Ogre::Vector3::ZERO;
     playedBefore = 0.0;
     resumedAt    = system->now();
 
@@ -236,17 +238,34 @@ SoundResult SoundChannel::isPlaying(bool* playing)
     return SOUND_OK;
 }
 
-SoundResult SoundChannel::set3DAttributes(const Ogre::Vector3* position, const Ogre::Vector3* velocity)
+SoundResult SoundChannel::set3DAttributes(const Ogre::Vector3* newPosition, const Ogre::Vector3* newVelocity)
 {
     if (!sample)
         return SOUND_ERR_INVALID_HANDLE;
-    if (!source || !sample->is3D())
-        return SOUND_OK;
-    if (position)
-        alSource3f(source, AL_POSITION, position->x, position->y, position->z);
-    if (velocity)
-        alSource3f(source, AL_VELOCITY, velocity->x, velocity->y, velocity->z);
+    if (!sample->is3D())
+        return SOUND_OK;   // a 2D sound stays at the listener
+    if (newPosition)
+    {
+        position = *newPosition;
+        if (source)
+            alSource3f(source, AL_POSITION, position.x, position.y, position.z);
+    }
+    if (newVelocity)
+    {
+        velocity = *newVelocity;
+        if (source)
+            alSource3f(source, AL_VELOCITY, velocity.x, velocity.y, velocity.z);
+    }
     return SOUND_OK;
+}
+
+SoundResult SoundChannel::get3DAttributes(Ogre::Vector3* currentPosition, Ogre::Vector3* currentVelocity) const
+{
+    if (currentPosition)
+        *currentPosition = position;
+    if (currentVelocity)
+        *currentVelocity = velocity;
+    return sample ? SOUND_OK : SOUND_ERR_INVALID_HANDLE;
 }
 
 SoundResult SoundChannel::set3DMinMaxDistance(float minD, float maxD)

@@ -23,7 +23,9 @@ namespace
 
 SoundSystem::SoundSystem()
     : device(nullptr), context(nullptr), initialised(false), files{nullptr, nullptr, nullptr, nullptr},
-      blockAlign(2048), rolloffScale(1.0f), start(std::chrono::steady_clock::now())
+      blockAlign(2048), rolloffScale(1.0f), listenerPosition(Ogre::Vector3::ZERO),
+      listenerVelocity(Ogre::Vector3::ZERO), listenerForward(Ogre::Vector3::NEGATIVE_UNIT_Z),
+      listenerUp(Ogre::Vector3::UNIT_Y), start(std::chrono::steady_clock::now())
 {
 }
 
@@ -268,6 +270,13 @@ SoundResult SoundSystem::set3DListenerAttributes(int listener, const Ogre::Vecto
         return SOUND_ERR_UNINITIALIZED;
     if (listener != 0)
         return SOUND_ERR_INVALID_PARAM;   // one listener
+    if (position) listenerPosition = *position;
+    if (velocity) listenerVelocity = *velocity;
+    if (forward && up)
+    {
+        listenerForward = *forward;
+        listenerUp      = *up;
+    }
     if (!device)
         return SOUND_OK;
     if (position)
@@ -279,6 +288,18 @@ SoundResult SoundSystem::set3DListenerAttributes(int listener, const Ogre::Vecto
         const ALfloat orientation[6] = { forward->x, forward->y, forward->z, up->x, up->y, up->z };
         alListenerfv(AL_ORIENTATION, orientation);
     }
+    return SOUND_OK;
+}
+
+SoundResult SoundSystem::get3DListenerAttributes(int listener, Ogre::Vector3* position, Ogre::Vector3* velocity,
+                                                 Ogre::Vector3* forward, Ogre::Vector3* up) const
+{
+    if (listener != 0)
+        return SOUND_ERR_INVALID_PARAM;
+    if (position) *position = listenerPosition;
+    if (velocity) *velocity = listenerVelocity;
+    if (forward)  *forward  = listenerForward;
+    if (up)       *up       = listenerUp;
     return SOUND_OK;
 }
 
