@@ -44,7 +44,7 @@ public:
                                         const Ogre::Vector3* forward, const Ogre::Vector3* up);
     SoundResult get3DListenerAttributes(int listener, Ogre::Vector3* position, Ogre::Vector3* velocity,
                                         Ogre::Vector3* forward, Ogre::Vector3* up) const;   // null skips one
-    SoundResult update();                    // refills streams, frees channels whose sound ended
+    SoundResult update();                    // refills the buffers of playing streams
     SoundResult release();                   // frees everything and deletes the system
 
     bool isSilent() const { return initialised && device == nullptr; }

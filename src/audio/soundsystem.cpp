@@ -307,14 +307,11 @@ SoundResult SoundSystem::update()
 {
     if (!initialised)
         return SOUND_ERR_UNINITIALIZED;
+    // Only streams need work every frame. A channel whose sound ended is
+    // noticed when someone asks (isPlaying, or playSound looking for a free
+    // channel), which keeps this cheap with every channel busy.
     for (SoundChannel* channel : channels)
-    {
-        if (!channel->sample)
-            continue;
-        if (channel->source && channel->sample->stream)
+        if (channel->sample && channel->source && channel->sample->stream)
             channel->refill();
-        bool playing = false;
-        channel->isPlaying(&playing);   // frees the channel when its sound has ended
-    }
     return SOUND_OK;
 }
