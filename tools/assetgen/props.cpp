@@ -155,7 +155,7 @@ Colour skyColour(Vector3 d)
     c += Colour(1.0f, 0.75f, 0.45f) * (0.45f * std::pow(cosSun, 12.0f));
     c += Colour(1.0f, 0.9f, 0.7f) * (0.8f * std::pow(cosSun, 300.0f));
     if (cosSun > 0.9993f)
-        c = Colour(1.0f, 0.98f, 0.9f);
+        c = Colour(1.0f, 1.0f, 0.97f) * 1.5f;
     // Clouds on a high plane, thinning to the horizon.
     if (h > 0.02f)
     {

@@ -352,9 +352,10 @@ void buildTrack3(const GenContext& ctx)
     mb.box("Ravelin/Track/Concrete", Vector3((px0 + px1) / 2, kGroundDepth + gh / 2, gz + 0.01f),
            Vector3((px1 - px0) / 2, gh / 2, 4), 0.25f);
     for (float x = px0 + 4; x + 4 <= px1; x += 8)
-        mb.quad("Ravelin/Track/Garage", Vector3(x - 4, kGroundDepth, gz - 4.02f), Vector3(x + 4, kGroundDepth, gz - 4.02f),
-                Vector3(x + 4, kGroundDepth + gh, gz - 4.02f), Vector3(x - 4, kGroundDepth + gh, gz - 4.02f),
-                {1, 1}, {0, 1}, {0, 0}, {1, 0});
+        // Doors face the pit lane and the track (-Z).
+        mb.quad("Ravelin/Track/Garage", Vector3(x + 4, kGroundDepth, gz - 4.02f), Vector3(x - 4, kGroundDepth, gz - 4.02f),
+                Vector3(x - 4, kGroundDepth + gh, gz - 4.02f), Vector3(x + 4, kGroundDepth + gh, gz - 4.02f),
+                {0, 1}, {1, 1}, {1, 0}, {0, 0});
     // Grandstand facing the start straight from the right (-Z).
     const float sx0 = -170, sx1 = 40;
     for (int step = 0; step < 6; ++step)
@@ -387,6 +388,15 @@ void buildTrack3(const GenContext& ctx)
 
     asphalt(31).save(ctx.media("general", "track_asphalt.png"));
     grass(32).save(ctx.media("general", "track_grass.png"));
+    Texture variation(256, 256, Colour(0.5f, 0.5f, 0.5f));
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x)
+        {
+            float n = fbm(x / 64.0f, y / 64.0f, 4, 4, 38);
+            float v = 0.36f + 0.28f * n;
+            variation.at(x, y) = Colour(v, v * 1.02f, v * 0.96f);
+        }
+    variation.save(ctx.media("general", "track_variation.png"));
     kerb().save(ctx.media("general", "track_kerb.png"));
     barrier(33).save(ctx.media("general", "track_wall.png"));
     checker().save(ctx.media("general", "track_checker.png"));
