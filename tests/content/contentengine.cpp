@@ -4,6 +4,15 @@
 #include <fstream>
 #include <sstream>
 
+
+// Ogre's PNG codec frees stb_image's malloc'd buffers with delete[]: a
+// mismatch inside the engine's own plugin that AddressSanitizer builds would
+// otherwise abort on. Only read by sanitizer builds.
+extern "C" const char* __asan_default_options()
+{
+    return "alloc_dealloc_mismatch=0";
+}
+
 namespace
 {
 struct Collector : Ogre::LogListener

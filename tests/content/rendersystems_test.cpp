@@ -12,9 +12,12 @@
 
 namespace
 {
+// The preview tool is not game code: in sanitizer builds it runs without
+// leak checks (the GL driver keeps per-process state).
 std::string tool()
 {
-    return std::string(RAVELIN_GAME_DIR) + "/../tools/preview/ravelin_preview";
+    return "ASAN_OPTIONS=detect_leaks=0:alloc_dealloc_mismatch=0 " + std::string(RAVELIN_GAME_DIR) +
+           "/../tools/preview/ravelin_preview";
 }
 
 Ogre::Image loadAbsolute(const std::string& path)

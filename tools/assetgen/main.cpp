@@ -11,6 +11,15 @@
 #include <iostream>
 #include <memory>
 
+
+// Ogre's PNG codec frees stb_image's malloc'd buffers with delete[]: a
+// mismatch inside the engine's own plugin that AddressSanitizer builds would
+// otherwise abort on. Only read by sanitizer builds.
+extern "C" const char* __asan_default_options()
+{
+    return "alloc_dealloc_mismatch=0";
+}
+
 int main(int argc, char** argv)
 {
     if (argc < 4)

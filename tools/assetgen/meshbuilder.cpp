@@ -223,5 +223,8 @@ void MeshBuilder::save(const std::string& path) const
     mesh->_setBounds(bounds());
     mesh->_setBoundingSphereRadius(radius);
     MeshSerializer().exportMesh(mesh.get(), path);
+    // Only a loaded mesh frees its sub-meshes when it goes: mark it loaded
+    // (a manual mesh with no loader) before letting it go.
+    mesh->load();
     MeshManager::getSingleton().remove(mesh);
 }
