@@ -126,3 +126,20 @@ TEST(GameResources, ScriptsParseWithoutComplaints)
         EXPECT_EQ(lower.find("warning"), std::string::npos) << line;
     }
 }
+
+TEST(GameResources, CarPicturesSitWithTheMaterialThatShowsThem)
+{
+    // The picture materials are copies of "CarModel" in "TeamRavelin" (media/core),
+    // and this engine looks a texture up in its material's group only.
+    ContentEngine::get();
+    for (const char* pic : {"car_1.jpg", "car_2.jpg", "car_3.jpg"})
+    {
+        std::string data = readGameFile(std::string("media/core/") + pic);
+        ASSERT_FALSE(data.empty()) << pic;
+        Ogre::DataStreamPtr stream(new Ogre::MemoryDataStream(&data[0], data.size(), false, true));
+        Ogre::Image img;
+        img.load(stream, "jpg");
+        EXPECT_EQ(img.getWidth(), 256u) << pic;
+        EXPECT_EQ(img.getHeight(), 192u) << pic;
+    }
+}

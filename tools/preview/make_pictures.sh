@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Renders the car selection pictures (media/car/car_N.jpg, committed because
+# Renders the car selection pictures (media/core/car_N.jpg, committed because
 # making them needs a display) and the preview images of docs/images with
 # ravelin_preview. Run after a build:
 #   bash tools/preview/make_pictures.sh [build dir]
@@ -14,7 +14,7 @@ mkdir -p "$root/docs/images"
 n=1
 for car in duneCar_v2 haloCar_v2 BrinCar_v2; do
     "$preview" car "$car.scene" "$tmp/car_$n.png" 256 192 35 > /dev/null
-    convert "$tmp/car_$n.png" -quality 92 "$root/media/car/car_$n.jpg"
+    convert "$tmp/car_$n.png" -quality 92 "$root/media/core/car_$n.jpg"
     n=$((n + 1))
 done
 for car in duneCar_v2 haloCar_v2 BrinCar_v2 Base_Car10_reduced2; do
