@@ -97,3 +97,7 @@ private:
     std::vector<SoundInstance*>*   soundInstanceVector;     // owned with its records; starts with 100, grows by 20
     ChannelInstance                channelArray[MAX_SOUND_CHANNELS]; // indexed by channel index
 };
+
+// The manager registers itself in its own constructor: the base class would
+// cast the half-built object to SoundManager, which is undefined behaviour.
+template<> Ogre::Singleton<SoundManager>::Singleton();

@@ -9,6 +9,10 @@
 
 template<> SoundManager* Ogre::Singleton<SoundManager>::msSingleton = nullptr;
 
+template<> Ogre::Singleton<SoundManager>::Singleton()
+{
+}
+
 namespace
 {
     const int          INITIAL_SOUND_RECORDS = 100;   // records made at construction
@@ -101,6 +105,8 @@ SoundManager::SoundManager()
     : nextSoundInstanceIndex(0), system(nullptr), prevListenerPosition(Ogre::Vector3::ZERO),
       soundInstanceVector(new std::vector<SoundInstance*>(INITIAL_SOUND_RECORDS))
 {
+    OgreAssert(!msSingleton, "There can be only one SoundManager");
+    msSingleton = this;
     for (SoundInstance*& record : *soundInstanceVector)
     {
         record = new SoundInstance();

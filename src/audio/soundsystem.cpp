@@ -7,6 +7,7 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <OgreLogManager.h>
+#include <OgreStringConverter.h>
 #include <algorithm>
 #include <cassert>
 
