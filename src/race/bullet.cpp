@@ -1,6 +1,7 @@
 #include "race/bullet.h"
 
 #include <OgreEntity.h>
+#include <OgreNameGenerator.h>
 #include <OgreParticleSystem.h>
 #include <OgreRoot.h>
 #include <OgreSceneManager.h>
@@ -16,6 +17,8 @@
 
 namespace
 {
+    // Nodes are named here: the entity and effects are named after the node.
+    Ogre::NameGenerator nodeNames("Bullet");
     const char* const SCENE_MANAGER   = "ST_GENERIC";
     const char* const MESH            = "BULLET.mesh";
     const char* const SOUND           = "explosion.wav";
@@ -33,7 +36,7 @@ Bullet::Bullet()
         explosionSound = soundManager->CreateSound(SOUND);
     physics = Physics::getSingletonPtr();
 
-    node = sceneManager->getRootSceneNode()->createChildSceneNode();
+    node = sceneManager->getRootSceneNode()->createChildSceneNode(nodeNames.generate());
     entity = sceneManager->createEntity(MESH);
     node->attachObject(entity);
     node->setScale(SCALE, SCALE, SCALE);

@@ -1,6 +1,6 @@
 #include "race/carcontroller.h"
 
-#include <BulletDynamics/ConstraintSolver/btGeneric6DofConstraint.h>
+#include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
 #include <OgreSceneNode.h>
 
 #include "physics/physics.h"
@@ -37,11 +37,16 @@ namespace
         return node->convertLocalToWorldPosition(axis) - node->_getDerivedPosition();
     }
 
-    btGeneric6DofConstraint* jointOf(Physics* physics, Ogre::SceneNode* wheel)
+    // The wheel's hinge joint. Bullet's hinge2 joint is a generic 6-dof
+    // joint of the spring kind, so that is the type whose limits we set.
+    btGeneric6DofSpring2Constraint* jointOf(Physics* physics, Ogre::SceneNode* wheel)
     {
         if (!wheel)
             return nullptr;
-        return static_cast<btGeneric6DofConstraint*>(physics->findConstraint(wheel));
+        btTypedConstraint* joint = physics->findConstraint(wheel);
+        if (!joint || joint->getConstraintType() != D6_SPRING_2_CONSTRAINT_TYPE)
+            return nullptr;
+        return static_cast<btGeneric6DofSpring2Constraint*>(joint);
     }
 }
 
@@ -174,7 +179,7 @@ void CarController::setSteeringAngle(Car* car, Ogre::Radian angle)
         return;
     Physics* physics = Physics::getSingletonPtr();
     for (int i : { FRONT_LEFT, FRONT_RIGHT })
-        if (btGeneric6DofConstraint* joint = jointOf(physics, car->getWheelNode(i)))
+        if (btGeneric6DofSpring2Constraint* joint = jointOf(physics, car->getWheelNode(i)))
             joint->setLimit(STEER_AXIS, angle.valueRadians(), angle.valueRadians());
 }
 
@@ -184,7 +189,7 @@ void CarController::setRearSpin(Car* car, float lower, float upper)
         return;
     Physics* physics = Physics::getSingletonPtr();
     for (int i : { REAR_LEFT, REAR_RIGHT })
-        if (btGeneric6DofConstraint* joint = jointOf(physics, car->getWheelNode(i)))
+        if (btGeneric6DofSpring2Constraint* joint = jointOf(physics, car->getWheelNode(i)))
             joint->setLimit(SPIN_AXIS, lower, upper);
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include <OgreEntity.h>
+#include <OgreNameGenerator.h>
 #include <OgreRoot.h>
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
@@ -13,6 +14,8 @@
 
 namespace
 {
+    // Nodes are named here: the entity and effects are named after the node.
+    Ogre::NameGenerator nodeNames("Checkpoint");
     const char* const SCENE_MANAGER = "ST_GENERIC";
     const short       GATE_GROUP    = 0x0002;
     const short       GATE_MASK     = 0x0008;
@@ -28,7 +31,7 @@ Checkpoint::Checkpoint(unsigned index, float x, float y, float z, float px, floa
     : physics(nullptr), enabled(true), bit(1 << (index & 31))
 {
     Ogre::SceneManager* scene = sceneManager();
-    node = scene->getRootSceneNode()->createChildSceneNode();
+    node = scene->getRootSceneNode()->createChildSceneNode(nodeNames.generate());
     entity = scene->createEntity(node->getName() + "checkpoint", Ogre::SceneManager::PT_PLANE);
     entity->setVisible(false);
     node->attachObject(entity);

@@ -1,6 +1,7 @@
 #include "race/pickupobject.h"
 
 #include <OgreEntity.h>
+#include <OgreNameGenerator.h>
 #include <OgreParticleSystem.h>
 #include <OgreResourceGroupManager.h>
 #include <OgreRoot.h>
@@ -14,6 +15,8 @@
 
 namespace
 {
+    // Nodes are named here: the entity and effects are named after the node.
+    Ogre::NameGenerator nodeNames("Pickup");
     const char* const SCENE_MANAGER  = "ST_GENERIC";
     const char* const HALO_TEMPLATE  = "Examples/Aureola";
     const float       SCALE          = 2.0f;
@@ -33,7 +36,7 @@ PickupObject::PickupObject(std::string baseName, int index, float px, float py, 
     name = baseName + Ogre::StringConverter::toString(index);
 
     Ogre::SceneManager* scene = sceneManager();
-    node = scene->getRootSceneNode()->createChildSceneNode();
+    node = scene->getRootSceneNode()->createChildSceneNode(nodeNames.generate());
     entity = scene->createEntity(node->getName() + "mesh", meshName,
                                  Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME);
     node->attachObject(entity);

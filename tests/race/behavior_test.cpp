@@ -6,7 +6,7 @@
 #include <fstream>
 #include <vector>
 
-#include <BulletDynamics/ConstraintSolver/btGeneric6DofConstraint.h>
+#include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 #include <OIS/OISKeyboard.h>
 #include <OgreSceneNode.h>
@@ -33,13 +33,13 @@ namespace
 
         float steeringAngle(Car* car)
         {
-            auto* joint = static_cast<btGeneric6DofConstraint*>(
+            auto* joint = static_cast<btGeneric6DofSpring2Constraint*>(
                 world.physics->findConstraint(car->getWheelNode(0)));
             return joint->getRotationalLimitMotor(2)->m_loLimit;
         }
         bool rearLocked(Car* car)
         {
-            auto* joint = static_cast<btGeneric6DofConstraint*>(
+            auto* joint = static_cast<btGeneric6DofSpring2Constraint*>(
                 world.physics->findConstraint(car->getWheelNode(2)));
             return joint->getRotationalLimitMotor(0)->m_loLimit == 0.0f &&
                    joint->getRotationalLimitMotor(0)->m_hiLimit == 0.0f;

@@ -3,7 +3,7 @@
 
 #include <deque>
 
-#include <BulletDynamics/ConstraintSolver/btGeneric6DofConstraint.h>
+#include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 #include <OgreSceneNode.h>
 
@@ -24,15 +24,15 @@ namespace
 
         Rig() { world.addFloor(); }
 
-        btGeneric6DofConstraint* joint(Car* car, int wheel)
+        btGeneric6DofSpring2Constraint* joint(Car* car, int wheel)
         {
-            return static_cast<btGeneric6DofConstraint*>(
+            return static_cast<btGeneric6DofSpring2Constraint*>(
                 world.physics->findConstraint(car->getWheelNode(wheel)));
         }
         // [lower, upper] of one angular axis (3 spin, 5 steering) of a wheel joint.
         std::pair<float, float> limit(Car* car, int wheel, int axis)
         {
-            btRotationalLimitMotor* motor = joint(car, wheel)->getRotationalLimitMotor(axis - 3);
+            btRotationalLimitMotor2* motor = joint(car, wheel)->getRotationalLimitMotor(axis - 3);
             return { motor->m_loLimit, motor->m_hiLimit };
         }
         Ogre::Vector3 torqueOn(Car* car, int wheel)

@@ -13,6 +13,7 @@
 
 #include "physics/physics.h"
 #include "race/bulletcontroller.h"
+#include "scene/carloader.h"
 #include "race/car.h"
 #include "race/carcontroller.h"
 #include "race/objectmanager.h"
@@ -28,6 +29,7 @@ namespace
         Ogre::OverlaySystem*                overlays = nullptr;
         Ogre::DefaultHardwareBufferManager* buffers = nullptr;
         Ogre::DefaultTextureManager*        textures = nullptr;
+        Ogre::ControllerManager*            controllers = nullptr;   // made here when the root did not
         Ogre::SceneManager*                 scene = nullptr;
     };
     Engine engine;
@@ -46,6 +48,7 @@ namespace
             Ogre::MaterialManager::getSingleton().removeAll();
             Ogre::TextureManager::getSingleton().removeAll();
             delete engine.textures;
+            delete engine.controllers;
             delete engine.root;   // destroys the scene manager and the resources
             delete engine.buffers;
             delete engine.logs;
@@ -88,6 +91,8 @@ Ogre::SceneManager* headless::sceneManager()
     engine.root->loadPlugin(pluginFolder() + "/Plugin_ParticleFX");
     engine.root->loadPlugin(pluginFolder() + "/Codec_STBI");
     Ogre::ParticleSystemManager::getSingleton()._initialise();   // billboard renderer
+    if (!Ogre::ControllerManager::getSingletonPtr())
+        engine.controllers = new Ogre::ControllerManager();   // particle systems run on it
     addGroup("general", "General");
     addGroup("car", "Car");
     addGroup("track1", "Track1");
@@ -169,6 +174,22 @@ Car* RaceWorld::addBoxCar(const std::string& name, ICarBehavior* behavior, const
         car->setWheelNode(i, wheel);
         car->setWheelOffset(i, offsets[i]);
     }
+    CarController::getSingletonPtr()->add(car, position);
+    ObjectManager::getSingletonPtr()->add(car);
+    return car;
+}
+
+Car* RaceWorld::addCar(const std::string& name, ICarBehavior* behavior, const std::string& sceneFile,
+                       const Ogre::Vector3& position, bool yaw)
+{
+    Car* car = new Car(name);
+    if (!track)
+        track = new TrackData();
+    car->init(sceneManager, track, behavior);
+    Ogre::CarLoader loader;
+    loader.parseDotScene(car, 0, sceneFile, "Car", sceneManager, car->getSuperNode(), "");
+    if (yaw)
+        car->getChassisNode()->yaw(Ogre::Degree(-90), Ogre::Node::TS_WORLD);
     CarController::getSingletonPtr()->add(car, position);
     ObjectManager::getSingletonPtr()->add(car);
     return car;

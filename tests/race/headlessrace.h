@@ -43,6 +43,13 @@ public:
     // power 20, maxvelocity 20.
     Car* addBoxCar(const std::string& name, ICarBehavior* behavior, const Ogre::Vector3& position);
 
+    // A car as the race set-up makes it: properties from "test.car", the
+    // car scene file loaded under its super node, the chassis yawed by -90
+    // degrees when `yaw` is set, added to the controller at `position` and
+    // registered.
+    Car* addCar(const std::string& name, ICarBehavior* behavior, const std::string& sceneFile,
+                const Ogre::Vector3& position, bool yaw = true);
+
     // One race frame: physics step, then the registry's update.
     void step(unsigned long ms = FRAME_MS);
     void run(float seconds);

@@ -1,0 +1,187 @@
+// The race plays: headless races on the game's own cars and Track3,
+// stepped at 60 Hz.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include <OIS/OISKeyboard.h>
+#include <OgreSceneNode.h>
+
+#include "headlessrace.h"
+#include "race/aicarbehavior.h"
+#include "race/aiweaponbehavior.h"
+#include "race/bullet.h"
+#include "race/car.h"
+#include "race/carcontroller.h"
+#include "race/objectmanager.h"
+#include "race/trackdata.h"
+#include "race/usercarbehavior.h"
+
+namespace
+{
+    OIS::KeyEvent key(OIS::KeyCode code) { return OIS::KeyEvent(nullptr, code, 0); }
+
+    Ogre::Vector3 axis(Car* car, const Ogre::Vector3& local)
+    {
+        return car->getChassisNode()->getOrientation() * local;
+    }
+    float planarSpeed(Car* car)
+    {
+        return Ogre::Vector3(car->velocity.x, 0, car->velocity.z).length();
+    }
+}
+
+// W on the flat floor: fast within 10 s and upright all the way; then a
+// full circle on A or D without rolling over; then the hand-brake stops it.
+TEST(RaceSimulation, PlayerCarAcceleratesTurnsAndStops)
+{
+    for (const char* sceneFile : { "duneCar_v2.scene", "haloCar_v2.scene", "BrinCar_v2.scene" })
+    {
+        for (OIS::KeyCode turnKey : { OIS::KC_A, OIS::KC_D })
+        {
+            SCOPED_TRACE(std::string(sceneFile) + (turnKey == OIS::KC_A ? " left" : " right"));
+            RaceWorld world;
+            world.addFloor();
+            Car* car = world.addCar("userCar1", new UserCarBehavior(), sceneFile, Ogre::Vector3(0, 2, 0));
+            CarController* controller = CarController::getSingletonPtr();
+
+            UserCarBehavior::handleKeyPressed(key(OIS::KC_W));
+            float reachedAt = -1.0f;
+            float lowestUp = 1.0f;
+            for (int frame = 1; frame <= 600; ++frame)
+            {
+                world.step();
+                lowestUp = std::min(lowestUp, axis(car, Ogre::Vector3::UNIT_Y).y);
+                if (reachedAt < 0.0f && car->speed > 25.0f)
+                    reachedAt = frame * RaceWorld::FRAME_MS / 1000.0f;
+            }
+            EXPECT_GT(reachedAt, 0.0f) << "top speed " << car->speed;
+            EXPECT_GT(lowestUp, 0.7f);
+            EXPECT_TRUE(controller->isDrivable(car));
+
+            // Turn: off the throttle, A or D held, until the heading has
+            // gone through a full circle. (Full throttle and full lock
+            // together spin the car out and roll it, as a real car would.)
+            UserCarBehavior::releaseAll();
+            UserCarBehavior::handleKeyPressed(key(turnKey));
+            Ogre::Vector3 heading = axis(car, Ogre::Vector3::UNIT_Z);
+            float turned = 0.0f;
+            lowestUp = 1.0f;
+            for (int frame = 0; frame < 1200 && std::fabs(turned) < 360.0f; ++frame)
+            {
+                world.step();
+                const Ogre::Vector3 now = axis(car, Ogre::Vector3::UNIT_Z);
+                const float a = std::atan2(heading.x, heading.z) - std::atan2(now.x, now.z);
+                turned += Ogre::Radian(std::remainder(a, 2 * Ogre::Math::PI)).valueDegrees();
+                heading = now;
+                lowestUp = std::min(lowestUp, axis(car, Ogre::Vector3::UNIT_Y).y);
+            }
+            EXPECT_GE(std::fabs(turned), 360.0f);
+            EXPECT_GT(lowestUp, 0.7f);
+            EXPECT_FLOAT_EQ(100.0f, car->getHitPoints());   // never respawned or hurt
+
+            // Stop: hand-brake held.
+            UserCarBehavior::releaseAll();
+            UserCarBehavior::handleKeyPressed(key(OIS::KC_SPACE));
+            world.run(5.0f);
+            EXPECT_LT(planarSpeed(car), 1.0f);
+        }
+    }
+}
+
+namespace
+{
+    // The race of stage 1: Track3, the player's car standing at the start,
+    // the computer's car driving.
+    struct Track3Race
+    {
+        RaceWorld world;
+        Car* userCar;
+        Car* aiCar;
+        AICarBehavior* ai = new AICarBehavior();
+
+        Track3Race()
+        {
+            world.addTrack3();
+            userCar = world.addCar("userCar1", new UserCarBehavior(), "duneCar_v2.scene", Ogre::Vector3(0, 2, 0));
+            aiCar = world.addCar("aiCar1", ai, "Base_Car10_reduced2.scene", Ogre::Vector3(-2, 2, 3));
+        }
+    };
+}
+
+TEST(RaceSimulation, ComputerCarLapsTrack3ThroughAllGates)
+{
+    Track3Race race;
+    const int waypoints = race.world.track->getWaypointCount();
+    ASSERT_GT(waypoints, 8);
+    ASSERT_EQ(8u, race.world.track->getCheckpointIndices().size());
+
+    float finishedAt = -1.0f;
+    int laps = 0;
+    int last = race.ai->getCurrentWaypoint();
+    std::vector<float> lapTimes;
+    float lapStart = 0.0f;
+    for (int frame = 1; frame <= 3 * 120 * 60 && laps < 3; ++frame)
+    {
+        race.world.step();
+        const float t = frame * RaceWorld::FRAME_MS / 1000.0f;
+        if (finishedAt < 0.0f && race.aiCar->isFinished())
+            finishedAt = t;
+        const int now = race.ai->getCurrentWaypoint();
+        if (now < last && last > waypoints / 2)
+        {
+            ++laps;
+            lapTimes.push_back(t - lapStart);
+            lapStart = t;
+        }
+        last = now;
+    }
+    EXPECT_GT(finishedAt, 0.0f);
+    EXPECT_LT(finishedAt, 120.0f);
+    ASSERT_EQ(3, laps);
+    for (float lap : lapTimes)
+        EXPECT_LT(lap, 120.0f);
+}
+
+TEST(RaceSimulation, ShotFromBehindCostsTenAndTheComputerFiresBack)
+{
+    Track3Race race;
+    race.world.run(3.0f);   // the computer car drives off ahead of the player
+    race.userCar->message("AddWeapon");
+    race.aiCar->message("AddWeapon");   // as from the pickup on its way
+
+    // Aim from the player's car as the chase camera does, straight at the
+    // computer's car, inside the 0.7-radian cone.
+    Ogre::SceneNode* chassis = race.userCar->getChassisNode();
+    const Ogre::Vector3 muzzle = chassis->convertLocalToWorldPosition(Ogre::Vector3(1.5f, 1.0f, 0.75f));
+    const Ogre::Vector3 forward = chassis->convertLocalToWorldPosition(Ogre::Vector3::UNIT_Z) -
+                                  chassis->_getDerivedPosition();
+    const Ogre::Vector3 aim = (race.aiCar->getChassisNode()->_getDerivedPosition() +
+                               race.aiCar->velocity * 0.3f - muzzle).normalisedCopy();
+    ASSERT_LT(forward.angleBetween(aim).valueRadians(), 0.7f);
+    ASSERT_TRUE(race.userCar->canFire());
+    ObjectManager::fireBullet(muzzle, aim, 50.0f, chassis->_getDerivedOrientation(), race.userCar);
+    race.userCar->markFired(true);
+
+    race.world.run(2.0f);
+    EXPECT_FLOAT_EQ(90.0f, race.aiCar->getHitPoints());
+    EXPECT_EQ(race.userCar, race.ai->getWeapon()->getTarget());
+
+    // It fires back once the player's car is ahead of it (on its way round).
+    auto firedBack = [&race]() {
+        for (Object* object : ObjectManager::getSingletonPtr()->getObjects())
+        {
+            Bullet* bullet = dynamic_cast<Bullet*>(object);
+            if (bullet && bullet->getOwner() == race.aiCar)
+                return true;
+        }
+        return false;
+    };
+    bool fired = false;
+    for (int frame = 0; frame < 150 * 60 && !fired; ++frame)
+    {
+        race.world.step();
+        fired = firedBack();
+    }
+    EXPECT_TRUE(fired);
+}
