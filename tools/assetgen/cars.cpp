@@ -41,7 +41,7 @@ struct CarSpec
 };
 
 static const CarSpec kDune  {"duneCar_v2",           "dune",  1.25f, 0.72f, -0.20f, 0.44f, 0.42f, 0.30f,
-                             Vector3(0.88f, -0.05f, 0.86f), Vector3(0.88f, -0.05f, -0.86f)};
+                             Vector3(0.88f, -0.05f, 0.84f), Vector3(0.88f, -0.05f, -0.88f)};
 static const CarSpec kHalo  {"haloCar_v2",           "halo",  1.30f, 0.80f, -0.20f, 0.34f, 0.34f, 0.28f,
                              Vector3(0.74f, -0.06f, 0.84f), Vector3(0.76f, -0.06f, -0.94f)};
 static const CarSpec kBrin  {"BrinCar_v2",           "brin",  1.28f, 0.80f, -0.20f, 0.52f, 0.40f, 0.34f,
