@@ -1,0 +1,352 @@
+// The game in-process with the real engine in a real window under Xvfb:
+// start-up through the loading state to the main menu, the console over the
+// menu, the video settings with an engine restart on the other render
+// system, and quitting. Input goes in through the game manager's own
+// handlers, as OIS delivers it; a frame hook runs one step per frame.
+#include "core/gamemanager.h"
+#include "core/loadstate.h"
+#include "core/exitstate.h"
+#include "menus/mainmenustate.h"
+#include "console/ogreconsole.h"
+#include "gamedirectory.h"
+#include "xvfbdisplay.h"
+
+#include <Ogre.h>
+#include <OgreTrays.h>
+#include <OgreOverlayManager.h>
+#include <OgreOverlay.h>
+#include <OgreRTShaderSystem.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace
+{
+    const char* const kGL     = "OpenGL Rendering Subsystem";
+    const char* const kGL3    = "OpenGL 3+ Rendering Subsystem";
+    const int kFrameLimit     = 5000;   // a stuck script ends the run instead of hanging
+
+    float robox = -200.0f;
+
+    void unknownCommand(const std::vector<std::string>& words)
+    {
+        OgreConsole::getSingleton().print("Unknown command " + words[0]);
+    }
+
+    // One step per frame; a step returns false to be run again next frame.
+    typedef std::function<bool()> Step;
+
+    class GameTest : public ::testing::Test
+    {
+    protected:
+        static void SetUpTestSuite()
+        {
+            setenv("ALSOFT_DRIVERS", "null", 1);
+            setenv("RAVELIN_NO_ERROR_WINDOW", "1", 1);
+            display.reset(new XvfbDisplay(1280, 720));
+        }
+        static void TearDownTestSuite() { display.reset(); }
+
+        void SetUp() override
+        {
+            directory.reset(new GameDirectory());
+            robox = -200.0f;
+            console.reset(new OgreConsole(20, 50, false, nullptr, 0));
+            console->setUnknownCommandCallback(unknownCommand);
+            console->addItem("robox", &robox, CTYPE_FLOAT);
+            game = GameManager::getSingletonPtr();
+        }
+
+        void TearDown() override
+        {
+            delete game;
+            console.reset();
+            directory.reset();
+        }
+
+        // Runs the game from the loading state through the steps; the last
+        // step must end the game.
+        void run(std::vector<Step> steps)
+        {
+            size_t next = 0;
+            int frames = 0;
+            game->setFrameHook([&]() {
+                ++frames;
+                if (next < steps.size())
+                {
+                    if (steps[next]())
+                        ++next;
+                }
+                if (frames > kFrameLimit)
+                {
+                    ADD_FAILURE() << "the script is stuck at step " << next;
+                    game->requestShutdown();
+                }
+            });
+            game->start(LoadState::getSingletonPtr());
+            EXPECT_EQ(next, steps.size()) << "the game ended before the script did";
+        }
+
+        GameState* top() const { return game->getStateStack().back(); }
+        OgreBites::TrayManager* trays() const { return game->getTrayManager(); }
+
+        // OIS events refer to the device's state; this one plays the mouse.
+        OIS::MouseEvent mouseAt(int x, int y)
+        {
+            mouse.width = 1280;
+            mouse.height = 720;
+            mouse.X.abs = x;
+            mouse.Y.abs = y;
+            return OIS::MouseEvent(nullptr, mouse);
+        }
+
+        // A left click in the middle of a widget, as the player makes it.
+        void click(const std::string& widget)
+        {
+            Ogre::OverlayElement* e = trays()->getWidget(widget)->getOverlayElement();
+            int x = static_cast<int>((e->_getDerivedLeft() + e->_getWidth() / 2) * 1280);
+            int y = static_cast<int>((e->_getDerivedTop() + e->_getHeight() / 2) * 720);
+            game->mouseMoved(mouseAt(x, y));
+            game->mousePressed(mouseAt(x, y), OIS::MB_Left);
+            game->mouseReleased(mouseAt(x, y), OIS::MB_Left);
+        }
+
+        void key(OIS::KeyCode code, unsigned int text = 0)
+        {
+            game->keyPressed(OIS::KeyEvent(nullptr, code, text));
+            game->keyReleased(OIS::KeyEvent(nullptr, code, text));
+        }
+
+        void type(const std::string& text)
+        {
+            for (char c : text)
+                key(OIS::KC_UNASSIGNED, static_cast<unsigned char>(c));
+        }
+
+        std::vector<std::string> centreTray() const
+        {
+            std::vector<std::string> names;
+            for (OgreBites::Widget* w : trays()->getWidgets(OgreBites::TL_CENTER))
+                names.push_back(w->getName());
+            return names;
+        }
+
+        Step waitForMainMenu(const std::string& renderSystem)
+        {
+            return [this, renderSystem]() {
+                return !game->getStateStack().empty() && top() == MainMenuState::getSingletonPtr() &&
+                       game->getRoot()->getRenderSystem()->getName() == renderSystem;
+            };
+        }
+
+        Step quit()
+        {
+            return [this]() { click("Quit"); return true; };
+        }
+
+        // Number of distinct colours in the window's last frame: a frame the
+        // render system failed to draw is one flat colour.
+        size_t coloursOnScreen() const
+        {
+            Ogre::RenderWindow* window = game->getRenderWindow();
+            std::vector<Ogre::uint8> pixels(window->getWidth() * window->getHeight() * 4);
+            Ogre::PixelBox box(window->getWidth(), window->getHeight(), 1, Ogre::PF_BYTE_RGBA, pixels.data());
+            window->copyContentsToMemory(box, box);
+            std::set<Ogre::uint32> colours;
+            for (size_t i = 0; i + 3 < pixels.size(); i += 4 * 7)
+                colours.insert(pixels[i] | pixels[i + 1] << 8 | pixels[i + 2] << 16);
+            return colours.size();
+        }
+
+        static std::unique_ptr<XvfbDisplay> display;
+        std::unique_ptr<GameDirectory> directory;
+        std::unique_ptr<OgreConsole> console;
+        GameManager* game = nullptr;
+        OIS::MouseState mouse;
+    };
+
+    std::unique_ptr<XvfbDisplay> GameTest::display;
+}
+
+TEST_F(GameTest, LoadsIntoTheMainMenuAndQuits)
+{
+    run({
+        [&]() {
+            EXPECT_EQ(game->getStateStack(), (std::vector<GameState*>{MainMenuState::getSingletonPtr()}));
+            Ogre::SceneManager* scene = game->getRoot()->getSceneManager("ST_GENERIC");
+            EXPECT_FALSE(scene->hasCamera("LoadCamera"));
+            EXPECT_TRUE(scene->hasCamera("MenuCamera"));
+            EXPECT_EQ(game->getRenderWindow()->getNumViewports(), 1u);
+            EXPECT_EQ(game->getRenderWindow()->getViewport(0)->getCamera()->getName(), "MenuCamera");
+            EXPECT_EQ(centreTray(), (std::vector<std::string>{"Initial/Logo", "LogoSep", "Start", "Configure", "Quit"}));
+            EXPECT_TRUE(Ogre::MaterialManager::getSingleton().resourceExists("CarModel", "TeamRavelin"));
+            EXPECT_EQ(Ogre::RTShader::ShaderGenerator::getSingleton().getShaderCachePath(), "media/RTShaderLibCache/");
+            EXPECT_GT(coloursOnScreen(), 20u);
+            return true;
+        },
+        quit(),
+    });
+    EXPECT_TRUE(game->getStateStack().empty());
+    EXPECT_EQ(game->getRoot(), nullptr);
+    std::string log = directory->read("config/Ogre.log");
+    EXPECT_EQ(log.find("xception"), std::string::npos) << log;
+    EXPECT_NE(directory->read("config/Ogre.cfg").find(std::string("Render System=") + kGL), std::string::npos);
+}
+
+TEST_F(GameTest, ConsoleOpensOverTheMenuShowsTheLogAndRunsCommands)
+{
+    Ogre::Overlay* consoleOverlay = nullptr;
+    Ogre::OverlayElement* input = nullptr;
+    Ogre::OverlayElement* text = nullptr;
+    run({
+        [&]() {
+            Ogre::OverlayManager& overlays = Ogre::OverlayManager::getSingleton();
+            consoleOverlay = overlays.getByName("Overlay/Console");
+            input = overlays.getOverlayElement("Info/Instruction");
+            text = overlays.getOverlayElement("Console/ConsoleText");
+            EXPECT_FALSE(consoleOverlay->isVisible());
+            key(OIS::KC_GRAVE);
+            EXPECT_TRUE(consoleOverlay->isVisible());
+            EXPECT_TRUE(overlays.getByName("Overlay/Info")->isVisible());
+            Ogre::LogManager::getSingleton().logMessage("a line from the engine");
+            return true;
+        },
+        [&]() {
+            // The scroll-back is redrawn within 30 frames of being open.
+            return text->getCaption().asUTF8().find("config/Ogre.log: a line from the engine") != std::string::npos;
+        },
+        [&]() {
+            type("robox");
+            key(OIS::KC_LSHIFT);           // no character: nothing typed
+            key(OIS::KC_F1);
+            type("X~");                     // not accepted
+            key(OIS::KC_ESCAPE);            // the menu ignores keys while the console is open
+            EXPECT_EQ(input->getCaption().asUTF8(), "robox");
+            key(OIS::KC_RETURN);
+            EXPECT_EQ(input->getCaption().asUTF8(), "");
+            std::string shown = text->getCaption().asUTF8();
+            EXPECT_NE(shown.find("robox\nrobox = -200\n"), std::string::npos) << shown;
+
+            type("robox 5");
+            key(OIS::KC_RETURN);
+            EXPECT_FLOAT_EQ(robox, 5.0f);
+            type("nosuch");
+            key(OIS::KC_RETURN);
+            EXPECT_NE(text->getCaption().asUTF8().find("Unknown command nosuch"), std::string::npos);
+
+            key(OIS::KC_UP);
+            EXPECT_EQ(input->getCaption().asUTF8(), "nosuch");
+            for (int i = 0; i < 8; ++i)
+                key(OIS::KC_BACK);          // more presses than characters
+            EXPECT_EQ(input->getCaption().asUTF8(), "");
+            type("half");
+            key(OIS::KC_GRAVE);
+            EXPECT_FALSE(consoleOverlay->isVisible());
+            // Leaving and re-entering the menu: closed again, typed text kept.
+            game->changeState(MainMenuState::getSingletonPtr());
+            EXPECT_FALSE(Ogre::OverlayManager::getSingleton().getByName("Overlay/Console")->isVisible());
+            EXPECT_EQ(MainMenuState::getSingletonPtr()->getConsoleView().getCommandLine(), "half");
+            EXPECT_FALSE(MainMenuState::getSingletonPtr()->getConsoleView().isOpen());
+            return true;
+        },
+        quit(),
+    });
+}
+
+TEST_F(GameTest, ConfigurationScreenAndApplyWithoutChangesStays)
+{
+    run({
+        [&]() { click("Configure"); return true; },
+        [&]() {
+            std::vector<std::string> centre = centreTray();
+            EXPECT_GE(centre.size(), 4u);
+            EXPECT_EQ(std::vector<std::string>(centre.begin(), centre.begin() + 4),
+                      (std::vector<std::string>{"ConfigLabel", "RendererMenu", "ConfigSeparator", "ConfigOption1"}));
+            size_t options = game->getRoot()->getRenderSystem()->getConfigOptions().size();
+            EXPECT_EQ(centre.size(), 3 + options);
+            EXPECT_EQ(trays()->getWidgets(OgreBites::TL_RIGHT).size(), 2u);
+            click("Apply");                 // nothing changed: nothing happens
+            return true;
+        },
+        [&]() {
+            EXPECT_EQ(top(), MainMenuState::getSingletonPtr());
+            EXPECT_EQ(centreTray().at(1), "RendererMenu");
+            click("Back");
+            return true;
+        },
+        [&]() {
+            EXPECT_EQ(centreTray(), (std::vector<std::string>{"Initial/Logo", "LogoSep", "Start", "Configure", "Quit"}));
+            EXPECT_TRUE(trays()->getWidgets(OgreBites::TL_RIGHT).empty());
+            click("Start");                 // car selection, then back
+            return true;
+        },
+        [&]() {
+            EXPECT_NE(top(), MainMenuState::getSingletonPtr());
+            click("Back");
+            return true;
+        },
+        [&]() {
+            EXPECT_EQ(top(), MainMenuState::getSingletonPtr());
+            EXPECT_EQ(centreTray(), (std::vector<std::string>{"Initial/Logo", "LogoSep", "Start", "Configure", "Quit"}));
+            return true;
+        },
+        quit(),
+    });
+}
+
+TEST_F(GameTest, ApplyChangesRestartsOnTheOtherRenderSystem)
+{
+    Ogre::Root* firstRoot = nullptr;
+    run({
+        [&]() { firstRoot = game->getRoot(); click("Configure"); return true; },
+        [&]() {
+            auto* menu = static_cast<OgreBites::SelectMenu*>(trays()->getWidget("RendererMenu"));
+            menu->selectItem(kGL3);         // rebuilds the option menus for GL3+
+            auto* first = static_cast<OgreBites::SelectMenu*>(trays()->getWidget("ConfigOption1"));
+            EXPECT_EQ(first->getCaption().asUTF8(),
+                      game->getRoot()->getRenderSystemByName(kGL3)->getConfigOptions().begin()->first);
+            EXPECT_EQ(centreTray().size(), 3 + game->getRoot()->getRenderSystemByName(kGL3)->getConfigOptions().size());
+            return true;
+        },
+        [&]() { click("Apply"); return true; },
+        waitForMainMenu(kGL3),
+        [&]() {
+            EXPECT_EQ(game->getStateStack(), (std::vector<GameState*>{MainMenuState::getSingletonPtr()}));
+            EXPECT_EQ(centreTray(), (std::vector<std::string>{"Initial/Logo", "LogoSep", "Start", "Configure", "Quit"}));
+            // The shader system serves the trays on GL3+: the menu is drawn.
+            EXPECT_GT(coloursOnScreen(), 20u);
+            return true;
+        },
+        quit(),
+    });
+    (void)firstRoot;
+    std::string saved = directory->read("config/Ogre.cfg");
+    EXPECT_NE(saved.find(std::string("Render System=") + kGL3), std::string::npos) << saved;
+    std::string log = directory->read("config/Ogre.log");
+    EXPECT_EQ(log.find("xception"), std::string::npos) << log;
+}
+
+TEST_F(GameTest, TenRestartsInARowComeBackToTheMenu)
+{
+    std::vector<Step> steps;
+    for (int i = 0; i < 10; ++i)
+    {
+        const char* next = (i % 2 == 0) ? kGL3 : kGL;
+        steps.push_back([this, next]() {
+            Ogre::NameValuePairList options;
+            for (const auto& option : game->getRoot()->getRenderSystemByName(next)->getConfigOptions())
+                options[option.first] = option.second.currentValue;
+            game->reconfigure(next, options);
+            return true;
+        });
+        steps.push_back(waitForMainMenu(next));
+    }
+    steps.push_back(quit());
+    run(steps);
+    EXPECT_TRUE(game->getStateStack().empty());
+}

@@ -1,0 +1,50 @@
+#include "gamedirectory.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+GameDirectory::GameDirectory()
+{
+    char pattern[] = "/tmp/ravelin_game_XXXXXX";
+    if (!mkdtemp(pattern))
+        throw std::runtime_error("[GameDirectory] mkdtemp failed");
+    dir = pattern;
+    previous = fs::current_path().string();
+
+    const fs::path game(RAVELIN_GAME_DIR);
+    fs::create_directories(fs::path(dir) / "config");
+    fs::copy_file(game / "config" / "Plugins.cfg", fs::path(dir) / "config" / "Plugins.cfg");
+    fs::copy_file(game / "config" / "resources.cfg", fs::path(dir) / "config" / "resources.cfg");
+    fs::copy_file(fs::path(RAVELIN_SOURCE_DIR) / "config" / "Ogre.cfg.default", fs::path(dir) / "config" / "Ogre.cfg");
+
+    fs::create_directories(fs::path(dir) / "media" / "RTShaderLibCache" / "materials");
+    for (const fs::directory_entry& entry : fs::directory_iterator(game / "media"))
+        if (entry.path().filename() != "RTShaderLibCache")
+            fs::create_directory_symlink(entry.path(), fs::path(dir) / "media" / entry.path().filename());
+    for (const fs::directory_entry& entry : fs::directory_iterator(game))
+        if (entry.is_regular_file())
+            fs::create_symlink(entry.path(), fs::path(dir) / entry.path().filename());
+
+    fs::current_path(dir);
+}
+
+GameDirectory::~GameDirectory()
+{
+    std::error_code ignored;
+    fs::current_path(previous, ignored);
+    fs::remove_all(dir, ignored);
+}
+
+std::string GameDirectory::read(const std::string& relative) const
+{
+    std::ifstream in(fs::path(dir) / relative);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
