@@ -1,22 +1,43 @@
-// CarSelectState: choosing the car of a race. For now a minimal screen with
-// one "Go Back" button that returns to the main menu.
+// CarSelectState: choosing the player's car between the main menu and the
+// race. The three cars are loaded into a small lit scene and the chosen one
+// turns on the spot; a select menu, a carousel of three pictures at the right
+// edge, the mouse wheel and a click on a picture choose. "Apply Changes"
+// hands the car's name to the race and starts it, "Go Back" returns to the
+// main menu.
+//
+// Ownership: the scene manager owns the camera, the car nodes and the light
+// "pointLight"; the overlay manager owns the pictures (destroyed by exit);
+// the material manager owns the picture materials. The light and the
+// materials are kept after exit and reused by the next visit. The car loader
+// and the display car live only while enter loads the cars.
 // Singleton owned by the game manager.
 #pragma once
 
 #include "core/gamestate.h"
 
+#include <OgreFrameListener.h>
 #include <OgreTrays.h>
+
+#include <string>
+#include <vector>
 
 namespace Ogre
 {
     class Root;
     class Camera;
+    class Viewport;
     class SceneManager;
+    class SceneNode;
+    class OverlayManager;
+    class OverlayElement;
 }
+class InputManager;
 
-class CarSelectState : public GameState, public OgreBites::TrayListener
+class CarSelectState : public GameState, public Ogre::FrameListener, public OgreBites::TrayListener
 {
 public:
+    static const int CAR_COUNT = 3;
+
     ~CarSelectState() override;
     static CarSelectState* getSingletonPtr();
 
@@ -24,7 +45,7 @@ public:
     void exit() override;
     void pause() override {}
     void resume() override {}
-    void update(unsigned long elapsedMilliseconds) override {}
+    void update(unsigned long elapsedMilliseconds) override;
 
     void keyPressed(const OIS::KeyEvent& event) override {}
     void keyReleased(const OIS::KeyEvent& event) override {}
@@ -32,15 +53,38 @@ public:
     void mousePressed(const OIS::MouseEvent& event, OIS::MouseButtonID id) override;
     void mouseReleased(const OIS::MouseEvent& event, OIS::MouseButtonID id) override;
 
+    // The carousel, the selection, a second input capture and the trays.
+    bool frameRenderingQueued(const Ogre::FrameEvent& event) override;
+
     void buttonHit(OgreBites::Button* button) override;
+
+    // ---- read by tests and benchmarks
+    OgreBites::SelectMenu*                    getCarMenu() const { return carMenu; }
+    const std::vector<Ogre::OverlayElement*>& getPictures() const { return pictures; }
+    Ogre::SceneNode*                          getSelectedCar() const { return selectedCar; }
+    Ogre::SceneNode*                          getCarNode(int index) const { return carNodes[index]; }
+    float                                     getCarouselPlace() const { return carouselPlace; }
 
 private:
     CarSelectState();
 
-    Ogre::Root*             root;           // engine root of the pass; not owned
-    Ogre::SceneManager*     sceneManager;   // "ST_GENERIC"; not owned
-    Ogre::Camera*           camera;         // "CarSelectCamera"; owned by the scene manager
-    OgreBites::TrayManager* trayManager;    // shared trays; owned by the game manager
+    void createPictures();
+    void loadCars();
+    void placeCarousel(Ogre::Real timeSinceLastFrame);
 
-    static CarSelectState* instance;        // the singleton, null once deleted
+    Ogre::Root*                        root;            // engine root of the pass; not owned
+    Ogre::Camera*                      camera;          // "CarSelectCamera"; owned by the scene manager
+    Ogre::Viewport*                    viewport;        // its viewport; owned by the window
+    Ogre::SceneManager*                sceneManager;    // "ST_GENERIC"; not owned
+    Ogre::OverlayManager*              overlayManager;  // not owned
+    OgreBites::TrayManager*            trayManager;     // shared trays; owned by the game manager
+    InputManager*                      inputManager;    // input of the pass; owned by the game manager
+    OgreBites::SelectMenu*             carMenu;         // "CarMenu"; owned by the tray manager
+    Ogre::StringVector                 carMenuItems;    // "car_1" ... "car_3"
+    std::vector<Ogre::OverlayElement*> pictures;        // carousel pictures in car order; destroyed by exit
+    float                              carouselPlace;   // moves towards the selection; kept between visits
+    Ogre::SceneNode*                   selectedCar;     // the car on show
+    Ogre::SceneNode*                   carNodes[CAR_COUNT]; // "car1" ... "car3"; owned by the scene manager
+
+    static CarSelectState* instance;                    // the singleton, null once deleted
 };

@@ -1,31 +1,45 @@
-// PauseState: for now a minimal state that does nothing; the main menu and the
-// other states can already change to it. Singleton owned by the game manager.
+// PauseState: the small menu over a running race. The race pushes it on
+// Escape and stays below it, paused, with its scene in place; "Resume Game"
+// (or Space) pops back to the race, "Quit to Main Menu" (or Escape) pops and
+// then changes to the main menu, so the race always gets resume() before
+// exit(). Holds nothing between visits: every enter creates the three
+// widgets, every exit destroys them. Singleton owned by the game manager.
 #pragma once
 
 #include "core/gamestate.h"
 
-#include <string>
+#include <OgreTrays.h>
 
-class PauseState : public GameState
+namespace Ogre { class Root; }
+
+class PauseState : public GameState, public OgreBites::TrayListener
 {
 public:
     ~PauseState() override;
     static PauseState* getSingletonPtr();
 
-    void enter() override {}
-    void exit() override {}
+    void enter() override;
+    void exit() override;
     void pause() override {}
     void resume() override {}
     void update(unsigned long elapsedMilliseconds) override {}
 
     void keyPressed(const OIS::KeyEvent& event) override {}
-    void keyReleased(const OIS::KeyEvent& event) override {}
-    void mouseMoved(const OIS::MouseEvent& event) override {}
-    void mousePressed(const OIS::MouseEvent& event, OIS::MouseButtonID id) override {}
-    void mouseReleased(const OIS::MouseEvent& event, OIS::MouseButtonID id) override {}
+    void keyReleased(const OIS::KeyEvent& event) override;
+    void mouseMoved(const OIS::MouseEvent& event) override;
+    void mousePressed(const OIS::MouseEvent& event, OIS::MouseButtonID id) override;
+    void mouseReleased(const OIS::MouseEvent& event, OIS::MouseButtonID id) override;
+
+    void buttonHit(OgreBites::Button* button) override;
 
 private:
     PauseState();
 
-    static PauseState* instance;   // the singleton, null once deleted
+    // Back to the main menu: the pop resumes the race, the change exits it.
+    void quitToMainMenu();
+
+    Ogre::Root*             root;          // engine root of the pass; not owned
+    OgreBites::TrayManager* trayManager;   // shared trays; owned by the game manager
+
+    static PauseState* instance;           // the singleton, null once deleted
 };

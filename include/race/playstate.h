@@ -1,36 +1,153 @@
-// PlayState: for now a minimal state that does nothing; the main menu and the
-// other states can already change to it. Singleton owned by the game manager.
+// PlayState: the race. enter() builds one whole race (physics world, camera
+// and viewport, the stage, the track data with its pickups and gates, the
+// player's car and the computer's car, the HUD, the console commands and the
+// sounds); update() runs one simulation frame; exit() tears all of it down,
+// so the next race starts from nothing.
+//
+// Ownership for one race, enter to exit: the state owns the physics world,
+// the two scene loaders, the free camera's controller and node, and the
+// track data; the registry owns the world objects (the cars among them);
+// the scene manager owns every node, entity, light and particle system; the
+// tray manager owns the HUD widgets; the overlay manager owns the dot layer.
+// Singleton owned by the game manager; the main menu writes `stage` and car
+// selection calls setCarName before every race.
 #pragma once
 
 #include "core/gamestate.h"
+#include "console/consoleview.h"
+
+#include <OgreFrameListener.h>
+#include <OgreTrays.h>
 
 #include <string>
+#include <vector>
 
-class PlayState : public GameState
+namespace Ogre
+{
+    class Root;
+    class Camera;
+    class Viewport;
+    class RenderWindow;
+    class SceneManager;
+    class SceneNode;
+    class OverlayManager;
+    class Overlay;
+    class OverlayElement;
+    class DotSceneLoader;
+    class CarLoader;
+}
+namespace OgreBites { class CameraMan; }
+class SoundManager;
+class ObjectManager;
+class Physics;
+class TrackData;
+class Car;
+
+class PlayState : public GameState, public Ogre::FrameListener, public OgreBites::TrayListener
 {
 public:
     ~PlayState() override;
     static PlayState* getSingletonPtr();
 
-    void enter() override {}
-    void exit() override {}
-    void pause() override {}
-    void resume() override {}
-    void update(unsigned long elapsedMilliseconds) override {}
+    void enter() override;
+    void exit() override;
+    void pause() override;
+    void resume() override;
+    void update(unsigned long elapsedMilliseconds) override;
 
-    void keyPressed(const OIS::KeyEvent& event) override {}
-    void keyReleased(const OIS::KeyEvent& event) override {}
-    void mouseMoved(const OIS::MouseEvent& event) override {}
-    void mousePressed(const OIS::MouseEvent& event, OIS::MouseButtonID id) override {}
-    void mouseReleased(const OIS::MouseEvent& event, OIS::MouseButtonID id) override {}
+    void keyPressed(const OIS::KeyEvent& event) override;
+    void keyReleased(const OIS::KeyEvent& event) override;
+    void mouseMoved(const OIS::MouseEvent& event) override;
+    void mousePressed(const OIS::MouseEvent& event, OIS::MouseButtonID id) override;
+    void mouseReleased(const OIS::MouseEvent& event, OIS::MouseButtonID id) override;
+
+    // HUD refresh and the race result; every rendered frame, paused or not.
+    bool frameRenderingQueued(const Ogre::FrameEvent& event) override;
 
     void setCarName(std::string name);
 
-    unsigned char stage;   // stage of the next race; set by the main menu
+    // Switches between the free camera and the chase camera.
+    void toggleCamera();
+
+    // ---- read by tests and benchmarks
+    Car*                 getUserCar() const { return userCar; }
+    Car*                 getAICar() const { return aiCar; }
+    Ogre::Camera*        getCamera() const { return camera; }
+    Ogre::SceneNode*     getChaseCameraNode() const { return chaseCameraNode; }
+    bool                 isFreeCamera() const { return freeCamera; }
+    bool                 isRaceOver() const { return raceOver; }
+    const std::string&   getCarName() const { return carName; }
+    Ogre::OverlayElement* getDot() const { return dot; }
+    Ogre::Overlay*       getDotLayer() const { return dotLayer; }
+    Physics*             getPhysics() const { return physics; }
+
+    // Scene file of a selectable car ("car1" ... "car3"); empty for any other.
+    static std::string carSceneFile(const std::string& name);
+
+    // Where the mini-map dot goes for a chassis at (x, z) on `stageNumber`,
+    // in a window `windowWidth` pixels wide.
+    static Ogre::Vector2 dotPosition(unsigned char stageNumber, unsigned int windowWidth,
+                                     Ogre::Real x, Ogre::Real z);
+
+    // The seven lines of the result panel.
+    static std::vector<std::string> resultLines(bool playerFinished);
+
+    unsigned char stage;   // stage of the next race: 1 with gates and pickups, 0 the plain one
 
 private:
     PlayState();
 
-    std::string carName;   // car chosen for the next race
-    static PlayState* instance;   // the singleton, null once deleted
+    void setupRace();
+    void setupStageOne();
+    void setupStageZero();
+    void setupFloor(Ogre::Real tiling, const Ogre::Vector3& position);
+    Car* createCar(const std::string& name, bool player, const std::string& sceneFile);
+    void setupHud();
+    void teardownHud();
+    void fire();
+
+    // Console commands "b", "c" and "d": bodies that collide but take no
+    // part in the race; they stay until the scene is cleared.
+    static void spawnTestObject(const std::vector<std::string>& words);
+    static void spawnTestSphere(const std::vector<std::string>& words);
+
+    Ogre::Root*               root;             // engine root of the pass; not owned
+    Ogre::Camera*             camera;           // "PerspectiveCam"; owned by the scene manager
+    Ogre::Viewport*           viewport;         // the camera's viewport; owned by the window
+    Ogre::RenderWindow*       window;           // auto-created window; owned by the root
+    Ogre::SceneManager*       sceneManager;     // "ST_GENERIC"; not owned
+    Ogre::OverlayManager*     overlayManager;   // not owned
+    OgreBites::TrayManager*   trayManager;      // shared trays; owned by the game manager
+    SoundManager*             soundManager;     // owned by the game manager
+    ObjectManager*            objectManager;    // the race's registry; deleted by exit
+    Ogre::DotSceneLoader*     sceneLoader;      // stage loader; owned for one race
+    Ogre::CarLoader*          carLoader;        // car loader; owned for one race
+    OgreBites::CameraMan*     cameraMan;        // free camera controller; owned for one race
+    Ogre::SceneNode*          cameraNode;       // carries the camera; under chaseCameraNode or the root;
+                                                //   what cameraMan turns; owned by the scene manager
+
+    OgreBites::DecorWidget*   mapWidget;        // "map", top right
+    OgreBites::ProgressBar*   hitPointBar;      // "User", top left
+    OgreBites::Label*         speedLabel;       // "Speed", bottom right
+    OgreBites::Label*         bulletLabel;      // "Bullet", bottom right
+    OgreBites::ParamsPanel*   winningPanel;     // "Winning": null tray until the race is decided
+    Ogre::Overlay*            dotLayer;         // "dotLayer", Z order 350; owned by the overlay manager
+    Ogre::OverlayElement*     dot;              // "dot" on the mini-map; owned by the overlay manager
+
+    bool                      mouseHeld;        // a mouse button is down
+    Physics*                  physics;          // the race's physics world; owned for one race
+    TrackData*                track;            // the stage's track data; owned for one race
+    Car*                      aiCar;            // "aiCar1"; owned by the registry
+    Car*                      userCar;          // "userCar1"; owned by the registry
+    std::string               carName;          // "car1", "car2" or "car3"
+    bool                      freeCamera;       // the free camera is active (else the chase camera)
+    bool                      raceOver;         // the result has been shown
+    Ogre::SceneNode*          chaseCameraNode;  // "<car>_Camera" under the chassis: carries the camera
+    Ogre::SceneNode*          chaseTargetNode;  // "<car>_Target" under the chassis: what it looks at
+
+    ConsoleView               consoleView;      // grave accent opens it; takes the keys while open
+    int                       engineSound;      // sound index of the engine loop; 0 for none
+    int                       engineChannel;    // channel of the playing engine loop; -1 for none
+
+    static PlayState* instance;                 // the singleton, null once deleted
 };

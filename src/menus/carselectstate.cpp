@@ -1,15 +1,64 @@
 #include "menus/carselectstate.h"
 
 #include "core/gamemanager.h"
+#include "core/inputmanager.h"
 #include "core/trayinput.h"
 #include "menus/mainmenustate.h"
+#include "race/car.h"
+#include "race/playstate.h"
+#include "scene/carloader.h"
 
 #include <Ogre.h>
+#include <OgreBorderPanelOverlayElement.h>
+#include <OgreOverlay.h>
+#include <OgreOverlayContainer.h>
+#include <OgreOverlayManager.h>
+
+#include <cmath>
+
+namespace
+{
+    const char* const kBaseMaterial = "CarModel";
+    const char* const kLightName    = "pointLight";
+    const char* const kCarGroup     = "Car";
+
+    struct CarEntry
+    {
+        const char* nodeName;    // scene node, and the name the race receives
+        const char* sceneFile;   // car scene file in the "Car" group
+    };
+    const CarEntry kCars[CarSelectState::CAR_COUNT] =
+    {
+        { "car1", "duneCar_v2.scene" },
+        { "car2", "haloCar_v2.scene" },
+        { "car3", "BrinCar_v2.scene" },
+    };
+
+    const Ogre::Real kPictureWidth  = 128;
+    const Ogre::Real kPictureHeight = 96;
+    const Ogre::Real kFrameMargin   = 16;      // the frame is this much wider and higher
+    const Ogre::Real kCarouselSpeed = 15;      // fraction of the distance per second
+    const Ogre::Real kTurnPerFrame  = Ogre::Math::PI * 0.5f / 180.0f;   // half a degree
+
+    std::string pictureName(int index)
+    {
+        return "car_" + std::to_string(index + 1);
+    }
+
+    Ogre::OverlayElement* frameOf(Ogre::OverlayElement* picture)
+    {
+        Ogre::OverlayContainer* container = static_cast<Ogre::OverlayContainer*>(picture);
+        const auto& children = container->getChildren();
+        return children.empty() ? nullptr : children.begin()->second;
+    }
+}
 
 CarSelectState* CarSelectState::instance = nullptr;
 
 CarSelectState::CarSelectState()
-    : root(nullptr), sceneManager(nullptr), camera(nullptr), trayManager(nullptr)
+    : root(nullptr), camera(nullptr), viewport(nullptr), sceneManager(nullptr),
+      overlayManager(nullptr), trayManager(nullptr), inputManager(nullptr), carMenu(nullptr),
+      carouselPlace(0), selectedCar(nullptr), carNodes{ nullptr, nullptr, nullptr }
 {
 }
 
@@ -26,40 +75,247 @@ CarSelectState* CarSelectState::getSingletonPtr()
     return instance;
 }
 
+// ============================================================================
+// Enter and exit
+// ============================================================================
+
 void CarSelectState::enter()
 {
     root = Ogre::Root::getSingletonPtr();
     sceneManager = root->getSceneManager("ST_GENERIC");
     camera = sceneManager->createCamera("CarSelectCamera");
-    root->getAutoCreatedWindow()->addViewport(camera, 0, 0, 0, 1, 1);
-
+    viewport = root->getAutoCreatedWindow()->addViewport(camera, 0, 0, 0, 1, 1);
     trayManager = GameManager::getSingletonPtr()->getTrayManager();
+    overlayManager = Ogre::OverlayManager::getSingletonPtr();
+    inputManager = InputManager::getSingletonPtr();
+
+    // The 3D scene is the background: no backdrop.
     trayManager->setListener(this);
-    trayManager->showBackdrop("SdkTrays/Bands");
     trayManager->showCursor();
-    trayManager->createButton(OgreBites::TL_CENTER, "Back", "Go Back");
+
+    trayManager->createButton(OgreBites::TL_NONE, "Apply", "Apply Changes", 0);
+    trayManager->createButton(OgreBites::TL_NONE, "Back", "Go Back", 0);
+    carMenu = trayManager->createThickSelectMenu(OgreBites::TL_NONE, "CarMenu", "Select Car", 250, 10);
+    carMenuItems.clear();
+    for (int i = 0; i < CAR_COUNT; ++i)
+        carMenuItems.push_back(pictureName(i));
+    carMenu->setItems(carMenuItems);
+
+    root->addFrameListener(this);
+    createPictures();
+
+    trayManager->moveWidgetToTray("Apply", OgreBites::TL_RIGHT);
+    trayManager->moveWidgetToTray("Back", OgreBites::TL_RIGHT);
+    trayManager->moveWidgetToTray("CarMenu", OgreBites::TL_TOP);
+    carMenu->selectItem(0);
+
+    loadCars();
+    selectedCar = carNodes[0];
+
+    sceneManager->setAmbientLight(Ogre::ColourValue(0.25f, 0.25f, 0.25f, 1));
+    // The light outlives this state (the race may light itself with it); a
+    // later visit finds it again instead of making a second one.
+    Ogre::Light* light = sceneManager->hasLight(kLightName) ? sceneManager->getLight(kLightName)
+                                                             : sceneManager->createLight(kLightName);
+    light->setType(Ogre::Light::LT_POINT);
+    if (Ogre::SceneNode* holder = light->getParentSceneNode())
+        holder->detachObject(light);
+    sceneManager->getRootSceneNode()->createChildSceneNode(Ogre::Vector3(0, 15, 5))->attachObject(light);
+    light->setDiffuseColour(Ogre::ColourValue::White);
+    light->setSpecularColour(Ogre::ColourValue::White);
+
+    Ogre::SceneNode* eye = sceneManager->getRootSceneNode()->createChildSceneNode(Ogre::Vector3(3, 3, 3));
+    eye->attachObject(camera);
+    eye->lookAt(Ogre::Vector3(0, 0, -1), Ogre::Node::TS_WORLD);
+    camera->setNearClipDistance(1);
+}
+
+void CarSelectState::createPictures()
+{
+    Ogre::MaterialManager& materials = Ogre::MaterialManager::getSingleton();
+    Ogre::MaterialPtr base = materials.getByName(kBaseMaterial, Ogre::RGN_AUTODETECT);
+    if (!base)
+        OGRE_EXCEPT(Ogre::Exception::ERR_ITEM_NOT_FOUND, "material CarModel not found",
+                    "CarSelectState::enter");
+
+    Ogre::Overlay* traysLayer = trayManager->getTraysLayer();
+    pictures.clear();
+    for (int i = 0; i < CAR_COUNT; ++i)
+    {
+        const std::string name = pictureName(i);
+        // The materials outlive this state; a later visit reuses them.
+        Ogre::MaterialPtr material = materials.getByName(name, base->getGroup());
+        if (!material)
+            material = base->clone(name);
+        material->getTechnique(0)->getPass(0)->getTextureUnitState(0)->setTextureName(name + ".jpg", Ogre::TEX_TYPE_2D);
+
+        Ogre::OverlayElement* picture =
+            overlayManager->createOverlayElementFromTemplate("SdkTrays/Picture", "BorderPanel", name);
+        picture->setHorizontalAlignment(Ogre::GHA_RIGHT);
+        picture->setVerticalAlignment(Ogre::GVA_CENTER);
+        picture->setMaterialName(name);
+        traysLayer->add2D(static_cast<Ogre::OverlayContainer*>(picture));
+        pictures.push_back(picture);
+    }
+}
+
+void CarSelectState::loadCars()
+{
+    // The display car only takes the loader's chassis and wheel nodes; it
+    // goes before this returns, so no registry can ever find it.
+    Ogre::CarLoader loader;
+    Car display("display");
+    Ogre::SceneNode* rootNode = sceneManager->getRootSceneNode();
+    for (int i = 0; i < CAR_COUNT; ++i)
+    {
+        carNodes[i] = rootNode->createChildSceneNode(kCars[i].nodeName);
+        loader.parseDotScene(&display, 0, kCars[i].sceneFile, kCarGroup, sceneManager, carNodes[i], "");
+        carNodes[i]->setVisible(i == 0, true);
+    }
 }
 
 void CarSelectState::exit()
 {
-    trayManager->setListener(nullptr);
     trayManager->hideBackdrop();
     trayManager->hideCursor();
     trayManager->destroyAllWidgets();
+    trayManager->setListener(nullptr);
+    carMenu = nullptr;
+
+    for (Ogre::OverlayElement* picture : pictures)
+    {
+        trayManager->getTraysLayer()->remove2D(static_cast<Ogre::OverlayContainer*>(picture));
+        if (Ogre::OverlayElement* frame = frameOf(picture))
+        {
+            static_cast<Ogre::OverlayContainer*>(picture)->removeChild(frame->getName());
+            overlayManager->destroyOverlayElement(frame);
+        }
+        overlayManager->destroyOverlayElement(picture->getName());
+    }
+    pictures.clear();
+
     sceneManager->getRootSceneNode()->removeAndDestroyAllChildren();
     sceneManager->destroyAllCameras();
     root->getAutoCreatedWindow()->removeAllViewports();
     camera = nullptr;
+    viewport = nullptr;
+    selectedCar = nullptr;
+    for (Ogre::SceneNode*& node : carNodes)
+        node = nullptr;
+
+    root->removeFrameListener(this);
 }
+
+// ============================================================================
+// Frames
+// ============================================================================
+
+void CarSelectState::update(unsigned long)
+{
+    for (Ogre::SceneNode* node : carNodes)
+        node->setVisible(node == selectedCar, true);
+    // Half a degree per frame, whatever the frame time.
+    selectedCar->yaw(Ogre::Radian(kTurnPerFrame), Ogre::Node::TS_LOCAL);
+}
+
+bool CarSelectState::frameRenderingQueued(const Ogre::FrameEvent& event)
+{
+    placeCarousel(event.timeSinceLastFrame);
+
+    const int sel = carMenu->getSelectionIndex();
+    if (sel >= 0 && sel < CAR_COUNT)
+        selectedCar = carNodes[sel];
+
+    // Input that arrived since the frame loop's capture; it may leave this
+    // state, so nothing of it is touched afterwards.
+    inputManager->getKeyboard()->capture();
+    inputManager->getMouse()->capture();
+
+    trayManager->frameRendered(event);
+    return true;
+}
+
+void CarSelectState::placeCarousel(Ogre::Real timeSinceLastFrame)
+{
+    const int sel = carMenu->getSelectionIndex();
+    const float offset = sel - carouselPlace;
+    if (offset >= -0.001f && offset <= 0.001f)
+        carouselPlace = static_cast<float>(sel);
+    else
+        carouselPlace += offset * Ogre::Math::Clamp<Ogre::Real>(timeSinceLastFrame * kCarouselSpeed, -1, 1);
+
+    for (int i = 0; i < static_cast<int>(pictures.size()); ++i)
+    {
+        Ogre::OverlayElement* picture = pictures[i];
+        const float d = carouselPlace - i;
+        if (d < -5 || d > 4)
+        {
+            picture->hide();
+            continue;
+        }
+        picture->show();
+
+        const float phase = d / 2 - 2.8f;
+        const float left = std::cos(phase) * 200;
+        const float top = std::sin(phase) * 200;
+        const float scale = 1.0f / std::pow(std::fabs(d) + 1, 0.75f);
+
+        const Ogre::Real width = kPictureWidth * scale;
+        const Ogre::Real height = kPictureHeight * scale;
+        picture->setDimensions(width, height);
+        Ogre::OverlayElement* frame = frameOf(picture);
+        if (frame)
+            frame->setDimensions(width + kFrameMargin, height + kFrameMargin);
+        picture->setPosition(std::trunc(left - 80 - width / 2), std::trunc(top - 5 - height / 2));
+
+        if (Ogre::BorderPanelOverlayElement* border = dynamic_cast<Ogre::BorderPanelOverlayElement*>(frame))
+            border->setBorderMaterialName(i == sel ? "SdkTrays/Frame/Over" : "SdkTrays/Frame");
+    }
+}
+
+// ============================================================================
+// Input
+// ============================================================================
 
 void CarSelectState::mouseMoved(const OIS::MouseEvent& event)
 {
     TrayInput::mouseMoved(trayManager, event);
+
+    const int wheel = event.state.Z.rel;
+    const int count = static_cast<int>(carMenu->getNumItems());
+    if (wheel == 0 || count == 0)
+        return;
+    // Wheel forward selects the previous car, back the next; no wrap-around.
+    int index = carMenu->getSelectionIndex() - wheel / std::abs(wheel);
+    index = Ogre::Math::Clamp(index, 0, count - 1);
+    carMenu->selectItem(index);
 }
 
 void CarSelectState::mousePressed(const OIS::MouseEvent& event, OIS::MouseButtonID id)
 {
     TrayInput::mousePressed(trayManager, event, id);
+    if (!carMenu)
+        return;   // a button of this press left the state
+
+    Ogre::OverlayContainer* cursor = trayManager->getCursorContainer();
+    const Ogre::Real x = cursor->getLeft();
+    const Ogre::Real y = cursor->getTop();
+    Ogre::Viewport* view = viewport;
+    const Ogre::Real screenWidth = static_cast<Ogre::Real>(view->getActualWidth());
+    const Ogre::Real screenHeight = static_cast<Ogre::Real>(view->getActualHeight());
+    for (size_t i = 0; i < pictures.size(); ++i)
+    {
+        Ogre::OverlayElement* picture = pictures[i];
+        if (!picture->isVisible())
+            continue;
+        const Ogre::Real left = picture->_getDerivedLeft() * screenWidth;
+        const Ogre::Real top = picture->_getDerivedTop() * screenHeight;
+        if (x >= left && x <= left + picture->getWidth() && y >= top && y <= top + picture->getHeight())
+        {
+            carMenu->selectItem(i);
+            return;
+        }
+    }
 }
 
 void CarSelectState::mouseReleased(const OIS::MouseEvent& event, OIS::MouseButtonID id)
@@ -69,6 +325,22 @@ void CarSelectState::mouseReleased(const OIS::MouseEvent& event, OIS::MouseButto
 
 void CarSelectState::buttonHit(OgreBites::Button* button)
 {
-    if (button->getName() == "Back")
+    const Ogre::String& name = button->getName();
+    if (name == "Back")
+    {
+        trayManager->clearTray(OgreBites::TL_CENTER);
+        trayManager->clearTray(OgreBites::TL_LEFT);
+        trayManager->clearTray(OgreBites::TL_RIGHT);
+        for (Ogre::OverlayElement* picture : pictures)
+            picture->hide();
+        trayManager->removeWidgetFromTray("Apply");
+        trayManager->removeWidgetFromTray("Back");
+        trayManager->removeWidgetFromTray("CarMenu");
         changeState(MainMenuState::getSingletonPtr());
+    }
+    else if (name == "Apply")
+    {
+        PlayState::getSingletonPtr()->setCarName(selectedCar->getName());
+        changeState(PlayState::getSingletonPtr());
+    }
 }

@@ -1,8 +1,15 @@
 #include "menus/pausestate.h"
 
+#include "core/gamemanager.h"
+#include "core/trayinput.h"
+#include "menus/mainmenustate.h"
+
+#include <Ogre.h>
+
 PauseState* PauseState::instance = nullptr;
 
 PauseState::PauseState()
+    : root(nullptr), trayManager(nullptr)
 {
 }
 
@@ -19,3 +26,63 @@ PauseState* PauseState::getSingletonPtr()
     return instance;
 }
 
+void PauseState::enter()
+{
+    root = Ogre::Root::getSingletonPtr();
+    trayManager = GameManager::getSingletonPtr()->getTrayManager();
+    trayManager->setListener(this);
+
+    // The backdrop keeps the bands the menus gave it and is drawn over the
+    // paused race; the cursor stays as the race left it.
+    trayManager->showBackdrop();
+    trayManager->createSeparator(OgreBites::TL_CENTER, "LogoSep");
+    trayManager->createButton(OgreBites::TL_CENTER, "Resume", "Resume Game");
+    trayManager->createButton(OgreBites::TL_CENTER, "Quit", "Quit to Main Menu");
+}
+
+void PauseState::exit()
+{
+    trayManager->hideBackdrop();
+    trayManager->destroyWidget("LogoSep");
+    trayManager->destroyWidget("Resume");
+    trayManager->destroyWidget("Quit");
+    // The race makes itself the listener again in its resume().
+    trayManager->setListener(nullptr);
+}
+
+void PauseState::keyReleased(const OIS::KeyEvent& event)
+{
+    if (event.key == OIS::KC_SPACE)
+        popState();
+    else if (event.key == OIS::KC_ESCAPE)
+        quitToMainMenu();
+}
+
+void PauseState::mouseMoved(const OIS::MouseEvent& event)
+{
+    TrayInput::mouseMoved(trayManager, event);
+}
+
+void PauseState::mousePressed(const OIS::MouseEvent& event, OIS::MouseButtonID id)
+{
+    TrayInput::mousePressed(trayManager, event, id);
+}
+
+void PauseState::mouseReleased(const OIS::MouseEvent& event, OIS::MouseButtonID id)
+{
+    TrayInput::mouseReleased(trayManager, event, id);
+}
+
+void PauseState::buttonHit(OgreBites::Button* button)
+{
+    if (button->getName() == "Resume")
+        popState();
+    else
+        quitToMainMenu();
+}
+
+void PauseState::quitToMainMenu()
+{
+    popState();
+    changeState(MainMenuState::getSingletonPtr());
+}

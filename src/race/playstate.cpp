@@ -1,9 +1,119 @@
 #include "race/playstate.h"
 
+#include "audio/soundmanager.h"
+#include "console/ogreconsole.h"
+#include "core/gamemanager.h"
+#include "core/trayinput.h"
+#include "menus/pausestate.h"
+#include "physics/physics.h"
+#include "race/aicarbehavior.h"
+#include "race/bulletcontroller.h"
+#include "race/car.h"
+#include "race/carcontroller.h"
+#include "race/objectmanager.h"
+#include "race/trackdata.h"
+#include "race/usercarbehavior.h"
+#include "scene/carloader.h"
+#include "scene/dotsceneloader.h"
+
+#include <Ogre.h>
+#include <OgreCameraMan.h>
+#include <OgreOverlay.h>
+#include <OgreOverlayContainer.h>
+#include <OgreOverlayManager.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace
+{
+    const char* const kSpeaker          = "[PlayState] ";
+    const char* const kCameraName       = "PerspectiveCam";
+    const char* const kTrackNodeName    = "I'm Track";   // contacts with it are wall hits
+    const char* const kCarGroup         = "Car";
+    const char* const kAICarScene       = "Base_Car10_reduced2.scene";
+    const char* const kEngineLoop       = "engine_loop2.wav";
+    const char* const kAmbience         = "34526__Tolvar__Nuerburgring_Pit_Lane.flac";
+    const char* const kFireworks        = "fire";
+
+    // Collision filter of the static stage: everything but the projectiles' group.
+    const short       kStageGroup       = static_cast<short>(0xFFDF);
+    const short       kStageMask        = 0x0020;
+    const short       kTestBodyGroup    = static_cast<short>(0xFFFF);
+    const short       kTestBodyMask     = 0x0001;
+
+    const float       kEngineIdleVolume = 0.00125f;
+    const float       kEngineVolumePerSpeed = 0.0675f / 25.0f;
+    const float       kAmbienceVolume   = 0.5f;
+
+    const Ogre::Real  kMouseDegrees     = 0.1f;    // chase camera turn per mouse count
+    const Ogre::Real  kFireCone         = 0.7f;    // radians between aim and the car's forward axis
+    const Ogre::Real  kShotSpeed        = 50.0f;
+    const Ogre::Real  kShotDeviation    = 0.01f;   // radians, applied twice
+
+    const int         kResultLines      = 7;
+    const char* const kCredits[5] =
+    {
+        "Lead and game flow - the Ravelin lead",
+        "Engine core and menus - foundation team",
+        "Race rules, cars and driving - race team",
+        "Physics and sound - systems team",
+        "Tracks, cars and artwork - content team",
+    };
+
+    // The free camera's controller reads SDL-style key symbols.
+    OgreBites::KeyboardEvent toCameraKey(const OIS::KeyEvent& event, int type)
+    {
+        OgreBites::KeyboardEvent out;
+        out.type = type;
+        out.repeat = 0;
+        out.keysym.mod = 0;
+        switch (event.key)
+        {
+        case OIS::KC_W:      out.keysym.sym = 'w'; break;
+        case OIS::KC_A:      out.keysym.sym = 'a'; break;
+        case OIS::KC_S:      out.keysym.sym = 's'; break;
+        case OIS::KC_D:      out.keysym.sym = 'd'; break;
+        case OIS::KC_UP:     out.keysym.sym = OgreBites::SDLK_UP; break;
+        case OIS::KC_DOWN:   out.keysym.sym = OgreBites::SDLK_DOWN; break;
+        case OIS::KC_LEFT:   out.keysym.sym = OgreBites::SDLK_LEFT; break;
+        case OIS::KC_RIGHT:  out.keysym.sym = OgreBites::SDLK_RIGHT; break;
+        case OIS::KC_PGUP:   out.keysym.sym = OgreBites::SDLK_PAGEUP; break;
+        case OIS::KC_PGDOWN: out.keysym.sym = OgreBites::SDLK_PAGEDOWN; break;
+        case OIS::KC_LSHIFT: out.keysym.sym = OgreBites::SDLK_LSHIFT; break;
+        default:             out.keysym.sym = 0; break;
+        }
+        return out;
+    }
+
+    void destroyWithChildren(Ogre::OverlayManager* overlays, Ogre::OverlayElement* element)
+    {
+        if (Ogre::OverlayContainer* container = dynamic_cast<Ogre::OverlayContainer*>(element))
+        {
+            std::vector<Ogre::OverlayElement*> children;
+            for (const auto& child : container->getChildren())
+                children.push_back(child.second);
+            for (Ogre::OverlayElement* child : children)
+            {
+                container->removeChild(child->getName());
+                destroyWithChildren(overlays, child);
+            }
+        }
+        overlays->destroyOverlayElement(element);
+    }
+}
+
 PlayState* PlayState::instance = nullptr;
 
 PlayState::PlayState()
-    : stage(1)
+    : stage(1), root(nullptr), camera(nullptr), viewport(nullptr), window(nullptr),
+      sceneManager(nullptr), overlayManager(nullptr), trayManager(nullptr), soundManager(nullptr),
+      objectManager(nullptr), sceneLoader(nullptr), carLoader(nullptr), cameraMan(nullptr),
+      cameraNode(nullptr), mapWidget(nullptr), hitPointBar(nullptr), speedLabel(nullptr),
+      bulletLabel(nullptr), winningPanel(nullptr), dotLayer(nullptr), dot(nullptr),
+      mouseHeld(false), physics(nullptr), track(nullptr), aiCar(nullptr), userCar(nullptr),
+      carName("car1"), freeCamera(true), raceOver(false), chaseCameraNode(nullptr),
+      chaseTargetNode(nullptr), engineSound(0), engineChannel(-1)
 {
 }
 
@@ -25,3 +135,649 @@ void PlayState::setCarName(std::string name)
     carName = name;
 }
 
+std::string PlayState::carSceneFile(const std::string& name)
+{
+    if (name == "car1") return "duneCar_v2.scene";
+    if (name == "car2") return "haloCar_v2.scene";
+    if (name == "car3") return "BrinCar_v2.scene";
+    return "";
+}
+
+Ogre::Vector2 PlayState::dotPosition(unsigned char stageNumber, unsigned int windowWidth,
+                                     Ogre::Real x, Ogre::Real z)
+{
+    const Ogre::Real w = static_cast<Ogre::Real>(windowWidth);
+    if (stageNumber == 0)
+        return Ogre::Vector2(w - 90 + x * 0.85f, z * 0.83f + 80);
+    return Ogre::Vector2(w - 310 + 189 + x * 300 / 937.07f, z * 300 / 965.64f + 179);
+}
+
+std::vector<std::string> PlayState::resultLines(bool playerFinished)
+{
+    std::vector<std::string> lines;
+    lines.push_back(playerFinished ? "Congrats! You WIN! Press ESC to replay"
+                                   : "You lose. Press ESC to replay");
+    lines.push_back("Brought to you by Team Ravelin");
+    for (const char* credit : kCredits)
+        lines.push_back(credit);
+    return lines;
+}
+
+// ============================================================================
+// Enter and exit
+// ============================================================================
+
+void PlayState::enter()
+{
+    root = Ogre::Root::getSingletonPtr();
+    sceneLoader = new Ogre::DotSceneLoader();
+    carLoader = new Ogre::CarLoader();
+
+    soundManager = SoundManager::getSingletonPtr();
+    soundManager->Initialize();
+
+    objectManager = ObjectManager::getSingletonPtr();
+
+    sceneManager = root->getSceneManager("ST_GENERIC");
+    window = root->getAutoCreatedWindow();
+
+    physics = Physics::getSingletonPtr();
+    physics->initWorld(sceneManager);
+
+    mouseHeld = false;
+    freeCamera = true;
+    // Keys held when the last race ended must not drive this one.
+    UserCarBehavior::releaseAll();
+
+    camera = sceneManager->createCamera(kCameraName);
+    cameraNode = sceneManager->getRootSceneNode()->createChildSceneNode(std::string(kCameraName) + "Node");
+    cameraNode->attachObject(camera);
+    cameraNode->setPosition(10, 10, 10);
+    cameraNode->lookAt(Ogre::Vector3(0, 0, -1), Ogre::Node::TS_WORLD);
+    camera->setNearClipDistance(0.1f);
+    camera->setFarClipDistance(1000);
+    camera->setAspectRatio(2);
+    cameraMan = new OgreBites::CameraMan(cameraNode);
+    cameraMan->setStyle(OgreBites::CS_MANUAL);
+    cameraMan->setTopSpeed(50);
+
+    viewport = window->addViewport(camera, 0, 0, 0, 1, 1);
+    viewport->setBackgroundColour(Ogre::ColourValue(0, 0, 0, 1));
+    camera->setAspectRatio(Ogre::Real(viewport->getActualWidth()) / Ogre::Real(viewport->getActualHeight()));
+
+    setupRace();
+    setupHud();
+
+    overlayManager = Ogre::OverlayManager::getSingletonPtr();
+    consoleView.enter(overlayManager);
+    OgreConsole* console = OgreConsole::getSingletonPtr();
+    if (console)
+    {
+        console->addItem("b", reinterpret_cast<void*>(&PlayState::spawnTestObject), CTYPE_FUNCTION);
+        console->addItem("c", reinterpret_cast<void*>(&PlayState::spawnTestSphere), CTYPE_FUNCTION);
+        console->addItem("d", reinterpret_cast<void*>(&PlayState::spawnTestSphere), CTYPE_FUNCTION);
+    }
+
+    raceOver = false;
+    engineChannel = -1;
+
+    engineSound = soundManager->CreateLoopedSound(kEngineLoop);
+    soundManager->PlaySound(engineSound, userCar->getChassisNode(), &engineChannel);
+    if (SoundChannel* channel = soundManager->GetSoundChannel(engineChannel))
+        channel->setVolume(kEngineIdleVolume);
+
+    int ambienceChannel = -1;
+    const int ambience = soundManager->CreateLoopedSound(kAmbience);
+    soundManager->PlaySound(ambience, camera->getParentSceneNode(), &ambienceChannel);
+    if (SoundChannel* channel = soundManager->GetSoundChannel(ambienceChannel))
+        channel->setVolume(kAmbienceVolume);
+}
+
+void PlayState::setupRace()
+{
+    Ogre::TextureManager::getSingleton().setDefaultNumMipmaps(5);
+
+    // Loaded now so that the first shot does not stall on the mesh.
+    sceneManager->createEntity("Bullet1", "BULLET.mesh");
+
+    if (stage == 0)
+        setupStageZero();
+    else
+    {
+        if (stage != 1)
+            Ogre::LogManager::getSingleton().logMessage(
+                std::string(kSpeaker) + "no stage " + std::to_string(stage) + ", racing on stage 1");
+        setupStageOne();
+    }
+
+    sceneManager->setSkyBox(true, "Examples/MorningSkyBox", 200, true);
+
+    track = new TrackData();
+    if (stage == 0)
+        track->loadTrack("Track2.track");
+    else
+        track->loadAll("Track3.track", "Track3.wpnlocation", "Track3.chklocation");
+
+    std::string file = carSceneFile(carName);
+    if (file.empty())
+    {
+        Ogre::LogManager::getSingleton().logMessage(
+            std::string(kSpeaker) + "unknown car '" + carName + "', racing with car1");
+        file = carSceneFile("car1");
+    }
+    userCar = createCar("userCar1", true, file);
+    aiCar = createCar("aiCar1", false, kAICarScene);
+
+    Ogre::SceneNode* chassis = userCar->getChassisNode();
+    chaseCameraNode = chassis->createChildSceneNode(userCar->getName() + "_Camera");
+    chaseTargetNode = chassis->createChildSceneNode(userCar->getName() + "_Target");
+
+    Ogre::ParticleSystem::setDefaultNonVisibleUpdateTimeout(5);
+    Ogre::ParticleSystem* fire = sceneManager->createParticleSystem(kFireworks, "Examples/Fireworks");
+    sceneManager->getRootSceneNode()->attachObject(fire);
+    fire->setVisible(false);
+}
+
+void PlayState::setupStageOne()
+{
+    sceneManager->setAmbientLight(Ogre::ColourValue(0.6f, 0.6f, 0.6f, 1));
+    for (int i = 0; i < 2; ++i)
+    {
+        Ogre::Light* light = sceneManager->createLight();
+        light->setDiffuseColour(Ogre::ColourValue::White);
+        light->setSpecularColour(Ogre::ColourValue(0.6f, 0.6f, 0.6f, 1));
+        sceneManager->getRootSceneNode()->createChildSceneNode(
+            Ogre::Vector3(i * 2000.0f - 1000.0f, 1000, 0))->attachObject(light);
+    }
+    Ogre::Light* low = sceneManager->createLight();
+    low->setDiffuseColour(Ogre::ColourValue::White);
+    low->setSpecularColour(Ogre::ColourValue(0.4f, 0.4f, 0.4f, 1));
+    sceneManager->getRootSceneNode()->createChildSceneNode(Ogre::Vector3(0, -0.1f, 0))->attachObject(low);
+
+    Ogre::SceneNode* trackNode = sceneManager->getRootSceneNode()->createChildSceneNode(kTrackNodeName);
+    Ogre::Entity* trackEntity = sceneManager->createEntity("testTrack3.mesh");
+    trackEntity->setCastShadows(true);
+    trackNode->attachObject(trackEntity);
+    trackNode->translate(0, -0.1f, 0, Ogre::Node::TS_PARENT);
+    physics->addStaticBody(trackNode, Physics::SHAPE_TRIMESH, kStageGroup, kStageMask, true);
+
+    setupFloor(0, Ogre::Vector3(2500, 0, 2500));
+}
+
+void PlayState::setupStageZero()
+{
+    sceneLoader->parseDotScene(true, "Track2.scene", "Track1", sceneManager, nullptr, "");
+    sceneManager->setAmbientLight(Ogre::ColourValue(0.2f, 0.2f, 0.2f, 1));
+
+    struct { const char* name; Ogre::ColourValue colour; Ogre::Vector3 position; } lights[] =
+    {
+        { "MainLight1", Ogre::ColourValue::White, Ogre::Vector3(0, 99, 200) },
+        { "MainLight2", Ogre::ColourValue::Green, Ogre::Vector3(0, 99, -200) },
+        { "MainLight3", Ogre::ColourValue::Blue,  Ogre::Vector3(200, 99, 0) },
+        { "MainLight4", Ogre::ColourValue::Red,   Ogre::Vector3(-200, 99, 0) },
+    };
+    for (const auto& entry : lights)
+    {
+        Ogre::Light* light = sceneManager->createLight(entry.name);
+        light->setDiffuseColour(entry.colour);
+        light->setSpecularColour(Ogre::ColourValue(0.4f, 0.4f, 0.4f, 1));
+        sceneManager->getRootSceneNode()->createChildSceneNode(entry.position)->attachObject(light);
+    }
+
+    setupFloor(50, Ogre::Vector3(0, -0.5f, 0));
+}
+
+void PlayState::setupFloor(Ogre::Real tiling, const Ogre::Vector3& position)
+{
+    Ogre::MeshManager& meshes = Ogre::MeshManager::getSingleton();
+    if (!meshes.resourceExists("FloorPlane", Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME))
+        meshes.createPlane("FloorPlane", Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME,
+                           Ogre::Plane(Ogre::Vector3::UNIT_Y, 0), 10000, 10000, 1, 1, true, 1,
+                           tiling, tiling, Ogre::Vector3::UNIT_Z);
+    Ogre::SceneNode* floorNode = sceneManager->getRootSceneNode()->createChildSceneNode("floor");
+    Ogre::Entity* floor = sceneManager->createEntity("floor", "FloorPlane");
+    floor->setVisible(false);
+    floorNode->attachObject(floor);
+    floorNode->setPosition(position);
+    physics->addStaticBody(floorNode, Physics::SHAPE_TRIMESH, kStageGroup, kStageMask, true);
+}
+
+Car* PlayState::createCar(const std::string& name, bool player, const std::string& sceneFile)
+{
+    Car* car = new Car(name);
+    if (player)
+        car->init(sceneManager, track, new UserCarBehavior());
+    else
+        car->init(sceneManager, track, new AICarBehavior());
+    carLoader->parseDotScene(car, 0, sceneFile, kCarGroup, sceneManager, car->getSuperNode(), "");
+
+    Ogre::Vector3 start(0, 2, 0);
+    bool turn = true;
+    if (!player)
+    {
+        turn = stage != 0;
+        start = stage == 0 ? Ogre::Vector3(-3, 2, 0) : Ogre::Vector3(-2, 2, 3);
+    }
+    if (car->getChassisNode())
+    {
+        if (turn)
+            car->getChassisNode()->yaw(Ogre::Degree(-90), Ogre::Node::TS_WORLD);
+        CarController::getSingletonPtr()->add(car, start);
+    }
+    else
+        Ogre::LogManager::getSingleton().logMessage(
+            std::string(kSpeaker) + name + " has no chassis after loading '" + sceneFile + "'");
+    objectManager->add(car);
+    return car;
+}
+
+void PlayState::exit()
+{
+    soundManager->StopAllSounds();
+    engineChannel = -1;
+
+    sceneManager->destroyAllCameras();
+    window->removeAllViewports();
+    camera = nullptr;
+    viewport = nullptr;
+
+    delete CarController::peekSingletonPtr();
+    delete BulletController::peekSingletonPtr();
+
+    delete objectManager;
+    objectManager = nullptr;
+    userCar = nullptr;
+    aiCar = nullptr;
+    UserCarBehavior::car = nullptr;
+
+    delete track;
+    track = nullptr;
+    delete sceneLoader;
+    sceneLoader = nullptr;
+    delete carLoader;
+    carLoader = nullptr;
+    delete cameraMan;
+    cameraMan = nullptr;
+    delete physics;
+    physics = nullptr;
+
+    teardownHud();
+
+    root->removeFrameListener(this);
+
+    consoleView.hide();
+    if (OgreConsole* console = OgreConsole::getSingletonPtr())
+    {
+        console->removeItem("b");
+        console->removeItem("c");
+        console->removeItem("d");
+    }
+
+    sceneManager->clearScene();
+    cameraNode = nullptr;
+    chaseCameraNode = nullptr;
+    chaseTargetNode = nullptr;
+}
+
+// ============================================================================
+// The HUD
+// ============================================================================
+
+void PlayState::setupHud()
+{
+    trayManager = GameManager::getSingletonPtr()->getTrayManager();
+    trayManager->setListener(this);
+    trayManager->showCursor();
+
+    mapWidget = trayManager->createDecorWidget(OgreBites::TL_TOPRIGHT, "map",
+                                               stage == 0 ? "SdkTrays/Map" : "SdkTrays/Map1");
+    Ogre::OverlayManager& overlays = Ogre::OverlayManager::getSingleton();
+    dotLayer = overlays.create("dotLayer");
+    dotLayer->setZOrder(350);
+    dot = overlays.createOverlayElementFromTemplate("SdkTrays/Dot", "Panel", "dot");
+    dotLayer->add2D(static_cast<Ogre::OverlayContainer*>(dot));
+    const Ogre::Real width = static_cast<Ogre::Real>(window->getWidth());
+    if (stage == 0)
+        dot->setPosition(width - 75, 80);
+    else
+        dot->setPosition(width - 300 + 195.57f, 183.479f);
+    dotLayer->show();
+
+    winningPanel = trayManager->createParamsPanel(OgreBites::TL_NONE, "Winning", 300, kResultLines);
+
+    speedLabel = trayManager->createLabel(OgreBites::TL_BOTTOMRIGHT, "Speed", "", 200);
+    bulletLabel = trayManager->createLabel(OgreBites::TL_BOTTOMRIGHT, "Bullet", "", 200);
+
+    hitPointBar = trayManager->createProgressBar(OgreBites::TL_TOPLEFT, "User", "Hitpoint", 300, 10);
+    // The bar shows no comment: its comment box goes, with its text.
+    Ogre::OverlayContainer* bar = static_cast<Ogre::OverlayContainer*>(hitPointBar->getOverlayElement());
+    const std::string commentBox = "User/ProgressCommentBox";
+    if (Ogre::OverlayElement* box = bar->getChild(commentBox))
+    {
+        bar->removeChild(commentBox);
+        destroyWithChildren(&overlays, box);
+    }
+
+    toggleCamera();
+
+    root->addFrameListener(this);
+}
+
+void PlayState::teardownHud()
+{
+    trayManager->destroyAllWidgets();
+    trayManager->setListener(nullptr);
+    mapWidget = nullptr;
+    hitPointBar = nullptr;
+    speedLabel = nullptr;
+    bulletLabel = nullptr;
+    winningPanel = nullptr;
+
+    if (dotLayer && dot)
+        dotLayer->remove2D(static_cast<Ogre::OverlayContainer*>(dot));
+    Ogre::OverlayManager& overlays = Ogre::OverlayManager::getSingleton();
+    if (dot)
+        overlays.destroyOverlayElement(dot);
+    if (dotLayer)
+        overlays.destroy(dotLayer);
+    dot = nullptr;
+    dotLayer = nullptr;
+}
+
+bool PlayState::frameRenderingQueued(const Ogre::FrameEvent& event)
+{
+    trayManager->frameRendered(event);
+
+    Ogre::SceneNode* chassis = userCar->getChassisNode();
+    const Ogre::Vector3 position = chassis ? chassis->getPosition() : Ogre::Vector3::ZERO;
+    const Ogre::Vector2 place = dotPosition(stage, window->getWidth(), position.x, position.z);
+    dot->setPosition(place.x, place.y);
+    dotLayer->show();
+
+    char speedText[64];
+    std::snprintf(speedText, sizeof(speedText), "Car Speed: %.1f mph", userCar->speed * Car::MPH_PER_UNIT);
+
+    if ((userCar->isFinished() || aiCar->isFinished()) && !raceOver)
+    {
+        sceneManager->getParticleSystem(kFireworks)->setVisible(true);
+        const std::vector<std::string> values = resultLines(userCar->isFinished());
+        winningPanel->setAllParamNames(Ogre::StringVector(values.size(), ""));
+        winningPanel->setAllParamValues(Ogre::StringVector(values.begin(), values.end()));
+        trayManager->moveWidgetToTray(winningPanel, OgreBites::TL_CENTER);
+        raceOver = true;
+    }
+
+    speedLabel->setCaption(speedText);
+    char bulletText[64];
+    std::snprintf(bulletText, sizeof(bulletText), "You have %d bullets", userCar->getAmmo());
+    bulletLabel->setCaption(bulletText);
+    hitPointBar->setProgress(userCar->getHitPoints() / userCar->getMaxHitPoints());
+    return true;
+}
+
+void PlayState::pause()
+{
+    if (userCar->isFinished() || aiCar->isFinished())
+        trayManager->removeWidgetFromTray(winningPanel);
+    trayManager->hideLogo();
+    trayManager->removeWidgetFromTray(mapWidget);
+    trayManager->removeWidgetFromTray(hitPointBar);
+    trayManager->removeWidgetFromTray(bulletLabel);
+    trayManager->removeWidgetFromTray(speedLabel);
+    dotLayer->hide();
+    dot->hide();
+}
+
+void PlayState::resume()
+{
+    trayManager->setListener(this);
+    trayManager->moveWidgetToTray(mapWidget, OgreBites::TL_TOPRIGHT);
+    trayManager->moveWidgetToTray(hitPointBar, OgreBites::TL_TOPLEFT);
+    trayManager->moveWidgetToTray(speedLabel, OgreBites::TL_BOTTOMRIGHT);
+    trayManager->moveWidgetToTray(bulletLabel, OgreBites::TL_BOTTOMRIGHT);
+    dotLayer->show();
+    dot->show();
+}
+
+// ============================================================================
+// One simulation frame
+// ============================================================================
+
+// The order is the contract every world object relies on:
+//   1. step the physics world: contact records reach the objects between
+//      its 1/60 s substeps,
+//   2. update the registry: cars run their behaviours, finished objects are
+//      deleted,
+//   3. move the sound listener with the player's car,
+//   4. set the engine volume from the car's speed,
+//   5. refresh the console while it is open.
+void PlayState::update(unsigned long elapsedMilliseconds)
+{
+    physics->stepSimulation(elapsedMilliseconds);
+    objectManager->update(elapsedMilliseconds);
+
+    Ogre::SceneNode* chassis = userCar->getChassisNode();
+    soundManager->FrameStarted(chassis, static_cast<Ogre::Real>(elapsedMilliseconds));
+
+    const Ogre::Real speed = chassis ? physics->getLinearVelocity(chassis).length() : 0;
+    if (SoundChannel* channel = soundManager->GetSoundChannel(engineChannel))
+        channel->setVolume(speed * kEngineVolumePerSpeed + kEngineIdleVolume);
+
+    consoleView.update();
+}
+
+// ============================================================================
+// Input
+// ============================================================================
+
+void PlayState::keyPressed(const OIS::KeyEvent& event)
+{
+    if (consoleView.isOpen())
+    {
+        consoleView.keyPressed(event);
+        return;
+    }
+
+    if (freeCamera)
+        cameraMan->keyPressed(toCameraKey(event, OgreBites::KEYDOWN));
+    else
+        UserCarBehavior::handleKeyPressed(event);
+
+    switch (event.key)
+    {
+    case OIS::KC_F:
+        trayManager->toggleAdvancedFrameStats();
+        break;
+    case OIS::KC_F5:
+        Ogre::TextureManager::getSingleton().reloadAll(true);
+        break;
+    case OIS::KC_SYSRQ:
+    {
+        const Ogre::String file = window->writeContentsToTimestampedFile("screenshot", ".jpg");
+        Ogre::LogManager::getSingleton().logMessage(std::string(kSpeaker) + "screenshot written to " + file);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void PlayState::keyReleased(const OIS::KeyEvent& event)
+{
+    if (consoleView.isOpen())
+    {
+        consoleView.keyReleased(event);
+        return;
+    }
+
+    if (freeCamera)
+        cameraMan->keyReleased(toCameraKey(event, OgreBites::KEYUP));
+    else
+        UserCarBehavior::handleKeyReleased(event);
+
+    switch (event.key)
+    {
+    case OIS::KC_MINUS:
+        toggleCamera();
+        break;
+    case OIS::KC_GRAVE:
+        consoleView.keyReleased(event);
+        break;
+    case OIS::KC_ESCAPE:
+        pushState(PauseState::getSingletonPtr());
+        break;
+    default:
+        break;
+    }
+}
+
+void PlayState::mouseMoved(const OIS::MouseEvent& event)
+{
+    TrayInput::mouseMoved(trayManager, event);
+    if (freeCamera)
+    {
+        if (mouseHeld)
+        {
+            OgreBites::MouseMotionEvent motion;
+            motion.type = OgreBites::MOUSEMOTION;
+            motion.x = event.state.X.abs;
+            motion.y = event.state.Y.abs;
+            motion.xrel = event.state.X.rel;
+            motion.yrel = event.state.Y.rel;
+            motion.windowID = 0;
+            cameraMan->mouseMoved(motion);
+        }
+        return;
+    }
+
+    chaseCameraNode->yaw(Ogre::Degree(-event.state.X.rel * kMouseDegrees), Ogre::Node::TS_LOCAL);
+    cameraNode->pitch(Ogre::Degree(-event.state.Y.rel * kMouseDegrees), Ogre::Node::TS_LOCAL);
+    trayManager->getCursorContainer()->setPosition(0.5f * window->getWidth(), 0.5f * window->getHeight());
+}
+
+void PlayState::mousePressed(const OIS::MouseEvent& event, OIS::MouseButtonID id)
+{
+    TrayInput::mousePressed(trayManager, event, id);
+    mouseHeld = true;
+    OgreBites::MouseButtonEvent press;
+    press.type = OgreBites::MOUSEBUTTONDOWN;
+    press.x = event.state.X.abs;
+    press.y = event.state.Y.abs;
+    press.button = OgreBites::BUTTON_LEFT;
+    press.clicks = 1;
+    cameraMan->mousePressed(press);
+    if (!freeCamera)
+        fire();
+}
+
+void PlayState::mouseReleased(const OIS::MouseEvent& event, OIS::MouseButtonID id)
+{
+    TrayInput::mouseReleased(trayManager, event, id);
+    if (mouseHeld)
+    {
+        OgreBites::MouseButtonEvent release;
+        release.type = OgreBites::MOUSEBUTTONUP;
+        release.x = event.state.X.abs;
+        release.y = event.state.Y.abs;
+        release.button = OgreBites::BUTTON_LEFT;
+        release.clicks = 1;
+        cameraMan->mouseReleased(release);
+        mouseHeld = false;
+    }
+}
+
+void PlayState::fire()
+{
+    Ogre::SceneNode* chassis = userCar->getChassisNode();
+    if (!chassis || userCar->getAmmo() < 1 || !userCar->canFire())
+        return;
+
+    const Ogre::Vector3 forward = chassis->convertLocalToWorldPosition(Ogre::Vector3(0, 0, 1)) -
+                                  chassis->_getDerivedPosition();
+    const Ogre::Vector3 aim = camera->getDerivedDirection();
+    if (forward.angleBetween(aim) > Ogre::Radian(kFireCone))
+        return;
+
+    const Ogre::Vector3 muzzle = chassis->convertLocalToWorldPosition(Ogre::Vector3(1.5f, 1, 0.75f));
+    Ogre::Vector3 direction = aim.normalisedCopy();
+    direction = direction.randomDeviant(Ogre::Radian(kShotDeviation));
+    direction = direction.randomDeviant(Ogre::Radian(kShotDeviation));
+    ObjectManager::fireBullet(muzzle, direction, kShotSpeed, camera->getDerivedOrientation(), userCar);
+    userCar->markFired(true);
+}
+
+// ============================================================================
+// Cameras
+// ============================================================================
+
+void PlayState::toggleCamera()
+{
+    if (freeCamera)
+    {
+        // Behind and above the chassis (its forward axis is +Z), looking
+        // just over it.
+        cameraNode->getParentSceneNode()->removeChild(cameraNode);
+        chaseCameraNode->addChild(cameraNode);
+        cameraNode->setPosition(0, 0.6f, -1.4f);
+        cameraNode->setOrientation(chaseCameraNode->getOrientation());
+        cameraNode->lookAt(chaseTargetNode->convertLocalToWorldPosition(Ogre::Vector3(0, 0.6f, 0)),
+                           Ogre::Node::TS_WORLD);
+        trayManager->getCursorContainer()->setPosition(0.5f * window->getWidth(), 0.5f * window->getHeight());
+        freeCamera = false;
+    }
+    else
+    {
+        const Ogre::Vector3 from = chaseCameraNode->_getDerivedPosition();
+        const Ogre::Vector3 to = chaseTargetNode->_getDerivedPosition();
+        chaseCameraNode->removeChild(cameraNode);
+        sceneManager->getRootSceneNode()->addChild(cameraNode);
+        cameraNode->setPosition(from);
+        cameraNode->setOrientation(Ogre::Quaternion::IDENTITY);
+        cameraMan->setStyle(OgreBites::CS_FREELOOK);
+        cameraNode->setAutoTracking(false);
+        if (!from.positionEquals(to))
+            cameraNode->lookAt(to, Ogre::Node::TS_WORLD);
+        freeCamera = true;
+    }
+}
+
+// ============================================================================
+// Console commands
+// ============================================================================
+
+void PlayState::spawnTestObject(const std::vector<std::string>&)
+{
+    PlayState* race = getSingletonPtr();
+    Ogre::SceneManager* scene = race->sceneManager;
+    static const char* const meshes[3] = { "cube.mesh", "sphere.mesh", "ninja.mesh" };
+    const int pick = std::rand() % 3;
+
+    Ogre::Entity* entity = scene->createEntity(meshes[pick]);
+    if (pick != 2)
+        entity->setMaterialName("Examples/BumpyMetal");
+    entity->setCastShadows(true);
+    Ogre::SceneNode* node = scene->getRootSceneNode()->createChildSceneNode(race->camera->getDerivedPosition());
+    node->attachObject(entity);
+    node->setScale(0.01f, 0.01f, 0.01f);
+    race->physics->addDynamicBody(node, 1.0f, Physics::SHAPE_BOX, kTestBodyGroup, kTestBodyMask, true);
+    race->physics->setLinearVelocity(node, race->camera->getDerivedDirection(), 40);
+}
+
+void PlayState::spawnTestSphere(const std::vector<std::string>&)
+{
+    PlayState* race = getSingletonPtr();
+    Ogre::SceneManager* scene = race->sceneManager;
+    Ogre::SceneNode* chassis = race->userCar->getChassisNode();
+    const Ogre::Vector3 at = chassis ? chassis->_getDerivedPosition() : Ogre::Vector3::ZERO;
+
+    Ogre::Entity* entity = scene->createEntity("sphere.mesh");
+    entity->setMaterialName("Examples/BumpyMetal");
+    Ogre::SceneNode* node = scene->getRootSceneNode()->createChildSceneNode(at);
+    node->attachObject(entity);
+    node->setScale(0.0025f, 0.0025f, 0.0025f);
+    race->physics->addDynamicBody(node, 1.0f, Physics::SHAPE_BOX, kTestBodyGroup, kTestBodyMask, true);
+    Ogre::Vector3 direction = race->camera->getDerivedDirection();
+    direction.y = 0;
+    direction += Ogre::Vector3(0, 0.25f, 0);
+    race->physics->setLinearVelocity(node, direction, 20);
+}

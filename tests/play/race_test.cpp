@@ -1,0 +1,384 @@
+// The race and the menus around it, played in-process on the real engine in
+// a real window: main menu -> car selection -> race -> pause -> main menu and
+// a second race, with input injected through the game manager's handlers.
+#include "gamedriver.h"
+
+#include "core/gamemanager.h"
+#include "menus/carselectstate.h"
+#include "menus/mainmenustate.h"
+#include "menus/pausestate.h"
+#include "physics/physics.h"
+#include "race/bulletcontroller.h"
+#include "race/car.h"
+#include "race/carcontroller.h"
+#include "race/objectmanager.h"
+#include "race/playstate.h"
+
+#include <Ogre.h>
+#include <OgreOverlay.h>
+#include <OgreOverlayContainer.h>
+#include <OgreTrays.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace
+{
+    using Clock = std::chrono::steady_clock;
+
+    PlayState*      race()      { return PlayState::getSingletonPtr(); }
+    CarSelectState* carSelect() { return CarSelectState::getSingletonPtr(); }
+
+    OgreBites::TrayLocation trayOf(const char* name)
+    {
+        OgreBites::Widget* widget = GameDriver::trays()->getWidget(name);
+        return widget ? widget->getTrayLocation() : OgreBites::TL_NONE;
+    }
+
+    std::string caption(const char* name)
+    {
+        auto* label = dynamic_cast<OgreBites::Label*>(GameDriver::trays()->getWidget(name));
+        return label ? label->getCaption().asUTF8() : "<none>";
+    }
+
+    // Main menu "Start Game", then wait for car selection.
+    void startGame(GameDriver& game)
+    {
+        game.then([] { return GameDriver::top() == MainMenuState::getSingletonPtr() &&
+                              GameDriver::clickWidget("Start"); });
+        game.then([] { return GameDriver::top() == carSelect(); });
+    }
+
+    // Pause, then "Quit to Main Menu".
+    void quitRace(GameDriver& game)
+    {
+        game.then([] { GameDriver::keyUp(OIS::KC_ESCAPE); return true; });
+        game.then([] { return GameDriver::top() == PauseState::getSingletonPtr() &&
+                              GameDriver::clickWidget("Quit"); });
+        game.then([] { return GameDriver::top() == MainMenuState::getSingletonPtr(); });
+    }
+
+    void quitGame(GameDriver& game)
+    {
+        game.then([] { return GameDriver::clickWidget("Quit"); });
+    }
+
+    struct RaceCensus
+    {
+        size_t objects = 0;   // registered world objects
+        size_t bodies = 0;    // bodies in the physics world
+        size_t nodes = 0;     // children of the scene's root node
+    };
+
+    RaceCensus census()
+    {
+        RaceCensus c;
+        c.objects = ObjectManager::getSingletonPtr()->getObjects().size();
+        c.bodies = race()->getPhysics()->getBodyCount();
+        c.nodes = Ogre::Root::getSingleton().getSceneManager("ST_GENERIC")->getRootSceneNode()->numChildren();
+        return c;
+    }
+}
+
+TEST(Race, MenusRaceAndPauseTwice)
+{
+    GameDriver game;
+    RaceCensus first, second;
+    Ogre::Vector3 startPosition;
+    Clock::time_point driveStart;
+
+    startGame(game);
+
+    // Car selection: the first car on show, the carousel of the first entry.
+    game.then([&]
+    {
+        const auto& pictures = carSelect()->getPictures();
+        EXPECT_EQ(pictures.size(), 3u);
+        const struct { float left, top, width, height; } expected[3] =
+        {
+            { -332, -119, 128, 96 }, { -315, -1, 76.1f, 57.1f }, { -266, 96, 56.2f, 42.1f },
+        };
+        for (size_t i = 0; i < pictures.size(); ++i)
+        {
+            SCOPED_TRACE(i);
+            EXPECT_FLOAT_EQ(pictures[i]->getLeft(), expected[i].left);
+            EXPECT_FLOAT_EQ(pictures[i]->getTop(), expected[i].top);
+            EXPECT_NEAR(pictures[i]->getWidth(), expected[i].width, 0.05);
+            EXPECT_NEAR(pictures[i]->getHeight(), expected[i].height, 0.05);
+        }
+        EXPECT_EQ(carSelect()->getSelectedCar()->getName(), "car1");
+        EXPECT_TRUE(carSelect()->getCarNode(0)->getAttachedObjectIterator().hasMoreElements() ||
+                    carSelect()->getCarNode(0)->numChildren() > 0);   // the car was loaded
+        return true;
+    });
+
+    // Wheel forward on the first car keeps it; back once selects the second.
+    game.then([]
+    {
+        GameDriver::moveMouse(640, 360, 120);
+        EXPECT_EQ(carSelect()->getCarMenu()->getSelectionIndex(), 0);
+        GameDriver::moveMouse(640, 360, -120);
+        EXPECT_EQ(carSelect()->getCarMenu()->getSelectionIndex(), 1);
+        return true;
+    });
+    // Wait for the carousel to settle, then click the third picture.
+    game.then([] { return carSelect()->getCarouselPlace() == 1.0f; });
+    game.then([]
+    {
+        Ogre::OverlayElement* third = carSelect()->getPictures()[2];
+        EXPECT_TRUE(third->isVisible());
+        const int x = static_cast<int>(third->_getDerivedLeft() * 1280 + third->getWidth() / 2);
+        const int y = static_cast<int>(third->_getDerivedTop() * 720 + third->getHeight() / 2);
+        GameDriver::click(x, y);
+        EXPECT_EQ(carSelect()->getCarMenu()->getSelectionIndex(), 2);
+        return true;
+    });
+    // Shown from the next update on; the others are hidden.
+    game.then([]
+    {
+        if (carSelect()->getSelectedCar()->getName() != "car3")
+            return false;
+        return true;
+    });
+    game.then([]
+    {
+        EXPECT_FALSE(carSelect()->getCarNode(0)->getAttachedObjectIterator().hasMoreElements() &&
+                     carSelect()->getCarNode(0)->getAttachedObjectIterator().getNext()->isVisible());
+        return GameDriver::clickWidget("Apply");
+    });
+
+    // The race: the stack, the chosen car, both cars registered, the chase camera.
+    game.then([&]
+    {
+        EXPECT_EQ(GameDriver::stackSize(), 1u);
+        EXPECT_EQ(GameDriver::top(), race());
+        EXPECT_EQ(race()->getCarName(), "car3");
+        Car* user = race()->getUserCar();
+        Car* ai = race()->getAICar();
+        ObjectManager* registry = ObjectManager::getSingletonPtr();
+        EXPECT_EQ(registry->find(user->getChassisNode()), user);
+        EXPECT_EQ(registry->find(ai->getChassisNode()), ai);
+        EXPECT_EQ(registry->find(user->getWheelNode(0)), user);
+        EXPECT_TRUE(CarController::getSingletonPtr()->isDrivable(user));
+        EXPECT_TRUE(CarController::getSingletonPtr()->isDrivable(ai));
+        EXPECT_FALSE(race()->isFreeCamera());
+        EXPECT_EQ(race()->getCamera()->getParentSceneNode()->getParentSceneNode(), race()->getChaseCameraNode());
+        first = census();
+        return true;
+    });
+
+    // HUD captions and the mini-map dot where the chassis stands.
+    game.then([]
+    {
+        EXPECT_EQ(caption("Speed").rfind("Car Speed: ", 0), 0u) << caption("Speed");
+        EXPECT_NE(caption("Speed").find(" mph"), std::string::npos);
+        EXPECT_EQ(caption("Bullet"), "You have 0 bullets");
+        EXPECT_EQ(trayOf("map"), OgreBites::TL_TOPRIGHT);
+        EXPECT_EQ(trayOf("User"), OgreBites::TL_TOPLEFT);
+        EXPECT_EQ(trayOf("Winning"), OgreBites::TL_NONE);
+        const Ogre::Vector3 p = race()->getUserCar()->getChassisNode()->getPosition();
+        const Ogre::Vector2 expected = PlayState::dotPosition(1, 1280, p.x, p.z);
+        EXPECT_NEAR(race()->getDot()->getLeft(), expected.x, 0.01);
+        EXPECT_NEAR(race()->getDot()->getTop(), expected.y, 0.01);
+        return true;
+    });
+
+    // Let the car settle on its wheels, then hold W for two seconds.
+    game.then([&] { return game.framesInStep() >= 30; });
+    game.then([&]
+    {
+        startPosition = race()->getUserCar()->getChassisNode()->_getDerivedPosition();
+        driveStart = Clock::now();
+        GameDriver::keyDown(OIS::KC_W);
+        return true;
+    });
+    game.then([&] { return Clock::now() - driveStart >= std::chrono::seconds(2); });
+    game.then([&]
+    {
+        GameDriver::keyUp(OIS::KC_W);
+        // The drive torque acts once per frame, so how far the car gets in
+        // two seconds depends on the frame rate of the software renderer:
+        // ask only that it went forwards.
+        Ogre::SceneNode* chassis = race()->getUserCar()->getChassisNode();
+        const Ogre::Vector3 forward = chassis->_getDerivedOrientation() * Ogre::Vector3::UNIT_Z;
+        const Ogre::Vector3 moved = chassis->_getDerivedPosition() - startPosition;
+        EXPECT_GT(moved.dotProduct(forward), 0.1f) << moved;
+        EXPECT_GT(race()->getUserCar()->speed, 0.05f);
+        return true;
+    });
+
+    // One click with ammunition: one projectile, one bullet spent.
+    game.then([]
+    {
+        Car* user = race()->getUserCar();
+        user->message("AddWeapon");
+        const int ammo = user->getAmmo();
+        const size_t flying = BulletController::getSingletonPtr()->size();
+        GameDriver::clickInPlace();   // a motion would turn the chase camera
+        EXPECT_EQ(user->getAmmo(), ammo - 1);
+        EXPECT_EQ(BulletController::getSingletonPtr()->size(), flying + 1);
+        return true;
+    });
+    game.then([] { return caption("Bullet") == "You have 29 bullets"; });
+
+    // The computer finishes: fireworks and the loss, shown once.
+    game.then([] { race()->getAICar()->message("Check255"); return true; });
+    game.then([]
+    {
+        if (!race()->isRaceOver())
+            return false;
+        auto* panel = static_cast<OgreBites::ParamsPanel*>(GameDriver::trays()->getWidget("Winning"));
+        EXPECT_EQ(panel->getTrayLocation(), OgreBites::TL_CENTER);
+        EXPECT_EQ(panel->getAllParamValues()[0], "You lose. Press ESC to replay");
+        EXPECT_TRUE(Ogre::Root::getSingleton().getSceneManager("ST_GENERIC")->getParticleSystem("fire")->isVisible());
+        return true;
+    });
+
+    // Pause: the HUD goes, the pause menu comes; resume brings the HUD back
+    // without the result panel.
+    game.then([] { GameDriver::keyUp(OIS::KC_ESCAPE); return true; });
+    game.then([]
+    {
+        EXPECT_EQ(GameDriver::stackSize(), 2u);
+        EXPECT_EQ(GameDriver::top(), PauseState::getSingletonPtr());
+        EXPECT_EQ(trayOf("map"), OgreBites::TL_NONE);
+        EXPECT_EQ(trayOf("Winning"), OgreBites::TL_NONE);
+        EXPECT_FALSE(race()->getDot()->isVisible());
+        EXPECT_TRUE(GameDriver::trays()->isBackdropVisible());
+        return GameDriver::clickWidget("Resume");
+    });
+    game.then([]
+    {
+        EXPECT_EQ(GameDriver::top(), race());
+        EXPECT_EQ(GameDriver::trays()->getWidget("Resume"), nullptr);
+        EXPECT_EQ(trayOf("map"), OgreBites::TL_TOPRIGHT);
+        EXPECT_EQ(trayOf("User"), OgreBites::TL_TOPLEFT);
+        EXPECT_EQ(trayOf("Speed"), OgreBites::TL_BOTTOMRIGHT);
+        EXPECT_EQ(trayOf("Bullet"), OgreBites::TL_BOTTOMRIGHT);
+        EXPECT_EQ(trayOf("Winning"), OgreBites::TL_NONE);
+        EXPECT_TRUE(race()->getDot()->isVisible());
+        EXPECT_FALSE(GameDriver::trays()->isBackdropVisible());
+        return true;
+    });
+    // Pausing again creates the pause widgets anew.
+    game.then([] { GameDriver::keyUp(OIS::KC_ESCAPE); return true; });
+    game.then([]
+    {
+        EXPECT_NE(GameDriver::trays()->getWidget("Resume"), nullptr);
+        GameDriver::keyUp(OIS::KC_SPACE);
+        return true;
+    });
+    game.then([] { return GameDriver::top() == race(); });
+
+    quitRace(game);
+    game.then([]
+    {
+        EXPECT_EQ(GameDriver::stackSize(), 1u);
+        EXPECT_EQ(ObjectManager::peekSingletonPtr(), nullptr);
+        EXPECT_EQ(CarController::peekSingletonPtr(), nullptr);
+        EXPECT_EQ(BulletController::peekSingletonPtr(), nullptr);
+        return true;
+    });
+
+    // A second visit to car selection and a second race, from scratch.
+    startGame(game);
+    game.then([] { return GameDriver::clickWidget("Apply"); });
+    game.then([&]
+    {
+        EXPECT_EQ(GameDriver::top(), race());
+        EXPECT_EQ(race()->getCarName(), "car1");
+        EXPECT_FALSE(race()->isRaceOver());
+        EXPECT_EQ(race()->getUserCar()->getAmmo(), 0);
+        second = census();
+        EXPECT_EQ(second.objects, first.objects);
+        EXPECT_EQ(second.bodies, first.bodies);
+        EXPECT_EQ(second.nodes, first.nodes);
+        return true;
+    });
+    quitRace(game);
+    quitGame(game);
+
+    EXPECT_TRUE(game.run());
+    EXPECT_GT(first.objects, 2u);   // the cars, the pickups and the gates
+}
+
+// Both cars past every gate by the time the frame checks: the player wins.
+TEST(Race, BothFinishedShowsTheWin)
+{
+    GameDriver game;
+    startGame(game);
+    game.then([] { return GameDriver::clickWidget("Apply"); });
+    game.then([]
+    {
+        race()->getAICar()->message("Check255");
+        race()->getUserCar()->message("Check255");
+        return true;
+    });
+    game.then([]
+    {
+        auto* panel = static_cast<OgreBites::ParamsPanel*>(GameDriver::trays()->getWidget("Winning"));
+        EXPECT_EQ(panel->getTrayLocation(), OgreBites::TL_CENTER);
+        const Ogre::StringVector values = panel->getAllParamValues();
+        const std::vector<std::string> lines = PlayState::resultLines(true);
+        EXPECT_EQ(values, Ogre::StringVector(lines.begin(), lines.end()));
+        EXPECT_EQ(values[0], "Congrats! You WIN! Press ESC to replay");
+        EXPECT_EQ(values[1], "Brought to you by Team Ravelin");
+        EXPECT_EQ(values.size(), 7u);
+        return true;
+    });
+    quitRace(game);
+    quitGame(game);
+    EXPECT_TRUE(game.run());
+}
+
+// The plain stage, which no menu selects, builds and runs a race.
+TEST(Race, StageZeroRaces)
+{
+    GameDriver game;
+    startGame(game);
+    game.then([] { race()->stage = 0; return GameDriver::clickWidget("Apply"); });
+    game.then([&]
+    {
+        EXPECT_EQ(GameDriver::top(), race());
+        EXPECT_NE(race()->getUserCar()->getChassisNode(), nullptr);
+        EXPECT_TRUE(CarController::getSingletonPtr()->isDrivable(race()->getAICar()));
+        EXPECT_NE(GameDriver::trays()->getWidget("map"), nullptr);
+        EXPECT_GT(race()->getPhysics()->getBodyCount(), 10u);   // the arena's bodies and the two rigs
+        return game.framesInStep() >= 20;
+    });
+    game.then([]
+    {
+        const Ogre::Vector3 p = race()->getUserCar()->getChassisNode()->getPosition();
+        EXPECT_NEAR(race()->getDot()->getLeft(), 1280 - 90 + p.x * 0.85f, 0.01);
+        EXPECT_NEAR(race()->getDot()->getTop(), p.z * 0.83f + 80, 0.01);
+        race()->stage = 1;
+        return true;
+    });
+    quitRace(game);
+    quitGame(game);
+    EXPECT_TRUE(game.run());
+}
+
+// The mini-map, the result lines and the car files, as pure rules.
+TEST(RaceRules, DotPositionsAndCarFiles)
+{
+    const struct { unsigned char stage; unsigned width; float x, z, left, top; } dots[] =
+    {
+        { 1, 1280, 0, 0, 1159, 179 },
+        { 1, 1280, 937.07f, 965.64f, 1459, 479 },
+        { 0, 1280, 0, 0, 1190, 80 },
+        { 0, 800, 10, -10, 718.5f, 71.7f },
+    };
+    for (const auto& row : dots)
+    {
+        const Ogre::Vector2 p = PlayState::dotPosition(row.stage, row.width, row.x, row.z);
+        EXPECT_NEAR(p.x, row.left, 0.01) << int(row.stage) << " " << row.x;
+        EXPECT_NEAR(p.y, row.top, 0.01) << int(row.stage) << " " << row.z;
+    }
+    EXPECT_EQ(PlayState::carSceneFile("car1"), "duneCar_v2.scene");
+    EXPECT_EQ(PlayState::carSceneFile("car2"), "haloCar_v2.scene");
+    EXPECT_EQ(PlayState::carSceneFile("car3"), "BrinCar_v2.scene");
+    EXPECT_EQ(PlayState::carSceneFile("car4"), "");
+    EXPECT_EQ(PlayState::resultLines(false)[0], "You lose. Press ESC to replay");
+    EXPECT_EQ(PlayState::resultLines(false).size(), 7u);
+}
