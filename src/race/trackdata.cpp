@@ -18,6 +18,16 @@ namespace
     const int MAX_WIDTH      = 19;  // characters of the "width" value
     const int MAX_INDEX      = 9;   // characters of an "index" value
     const int MAX_SPAWN      = 19;  // characters of a "spawn" value
+    // Stages span a few hundred units. A coordinate beyond a million units
+    // (where a float position moves in steps of 1/16) or one that is not a
+    // number cannot be a stage's waypoint, and its squared distances would
+    // overflow in the path walk and the computer driver.
+    const float MAX_COORDINATE_MAGNITUDE = 1.0e6f;
+
+    bool usableCoordinate(float c)
+    {
+        return std::isfinite(c) && std::fabs(c) <= MAX_COORDINATE_MAGNITUDE;
+    }
 
     void logLine(const Ogre::String& text)
     {
@@ -45,12 +55,26 @@ void TrackData::loadTrack(const std::string& fileName)
             float x = static_cast<float>(atof(reader.value(MAX_COORDINATE, ' ').c_str()));
             float y = static_cast<float>(atof(reader.value(MAX_COORDINATE, ' ').c_str()));
             float z = static_cast<float>(atof(reader.value(MAX_COORDINATE).c_str()));
+            if (!usableCoordinate(x) || !usableCoordinate(y) || !usableCoordinate(z))
+            {
+                logLine(fileName + ": waypoint (" + Ogre::StringConverter::toString(x) + ", " +
+                        Ogre::StringConverter::toString(y) + ", " + Ogre::StringConverter::toString(z) +
+                        ") is not a usable position; skipped");
+                continue;
+            }
             waypoints.push_back(Ogre::Vector3(x, y, z));
             ++waypointCount;
         }
         else if (key == "width")
         {
-            width = static_cast<float>(atof(reader.value(MAX_WIDTH).c_str()));
+            float value = static_cast<float>(atof(reader.value(MAX_WIDTH).c_str()));
+            if (!usableCoordinate(value))
+            {
+                logLine(fileName + ": width " + Ogre::StringConverter::toString(value) +
+                        " is not a usable width; kept " + Ogre::StringConverter::toString(width));
+                continue;
+            }
+            width = value;
             widthSq = width * width;
         }
     }
