@@ -12,6 +12,7 @@
 #include "race/object.h"
 
 class ICarBehavior;
+class KeywordReader;
 class TrackData;
 class Physics;
 namespace Ogre { class SceneManager; class SceneNode; }
@@ -21,6 +22,7 @@ class Car : public Object
 public:
     static const int   WHEEL_COUNT = 4;       // front left, front right, rear left, rear right
     static constexpr float MPH_PER_UNIT = 4.0266f;   // HUD miles per hour per world unit per second
+    static constexpr float MAX_PROPERTY_MAGNITUDE = 1.0e6f; // larger property values are refused
 
     explicit Car(std::string name);
     ~Car() override;
@@ -65,6 +67,9 @@ public:
     float            speed;                     // |velocity . chassis forward| (units/s)
 
 private:
+    // Reads one numeric property value into `field`; refused values keep it.
+    void readNumber(KeywordReader& reader, const std::string& key, int maxChars, float& field);
+
     Ogre::SceneNode* superNode;                 // "<name>_SUPERNODE", at waypoint 0; parent of the car's scene
     TrackData*       track;                     // race waypoint data; not owned
     Ogre::SceneNode* chassisNode;               // the chassis, also Object::node

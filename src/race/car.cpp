@@ -1,12 +1,14 @@
 #include "race/car.h"
 
 #include <cassert>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
 #include <OgreLogManager.h>
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
+#include <OgreStringConverter.h>
 
 #include "physics/physics.h"
 #include "physics/physicseventargs.h"
@@ -85,14 +87,31 @@ void Car::loadProperties(const char* fileName)
         if (key == "mesh")
             meshName = reader.value(24);
         else if (key == "maxvelocity")
-            maxVelocity = static_cast<float>(atof(reader.value(7).c_str()));
+            readNumber(reader, key, 7, maxVelocity);
         else if (key == "maxaccel")
-            maxAccel = static_cast<float>(atof(reader.value(7).c_str()));
+            readNumber(reader, key, 7, maxAccel);
         else if (key == "mass")
-            mass = static_cast<float>(atof(reader.value(9).c_str()));
+            readNumber(reader, key, 9, mass);
         else if (key == "power")
-            power = static_cast<float>(atof(reader.value(9).c_str()));
+            readNumber(reader, key, 9, power);
     }
+}
+
+void Car::readNumber(KeywordReader& reader, const std::string& key, int maxChars, float& field)
+{
+    // A value that is not a number, or one far beyond any car (the rig's
+    // masses, torques and speeds would overflow the physics world), keeps
+    // the field as it was.
+    const float value = static_cast<float>(atof(reader.value(maxChars).c_str()));
+    if (!std::isfinite(value) || std::fabs(value) > MAX_PROPERTY_MAGNITUDE)
+    {
+        Ogre::LogManager* log = Ogre::LogManager::getSingletonPtr();
+        if (log)
+            log->logMessage("[Car] " + name + ": " + key + " " + Ogre::StringConverter::toString(value) +
+                            " is not a usable value; kept " + Ogre::StringConverter::toString(field));
+        return;
+    }
+    field = value;
 }
 
 void Car::message(std::string event)
