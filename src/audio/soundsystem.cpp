@@ -177,8 +177,20 @@ SoundResult SoundSystem::createSample(const void* name, unsigned int mode, bool 
     }
     else
     {
-        std::vector<short> pcm(static_cast<size_t>(std::max<long long>(decoder->frames, 0) * decoder->channels));
-        long long got = decoder->frames > 0 ? decoder->read(pcm.data(), decoder->frames) : 0;
+        // Decode in pieces rather than trusting the frame count of the header:
+        // a damaged or hostile header may claim far more than the file holds.
+        const long long PIECE_FRAMES = 16384;
+        std::vector<short> pcm;
+        long long got = 0;
+        for (;;)
+        {
+            pcm.resize(static_cast<size_t>((got + PIECE_FRAMES) * decoder->channels));
+            const long long n = decoder->read(pcm.data() + got * decoder->channels, PIECE_FRAMES);
+            if (n <= 0)
+                break;
+            got += n;
+        }
+        pcm.resize(static_cast<size_t>(got * decoder->channels));
         delete decoder;
         if (got <= 0)
         {
