@@ -1,0 +1,58 @@
+// Damaged car properties files ("test.car"): every row ends with the five
+// values either read, kept at their previous value with one log line, or
+// left at 0 — never a crash or a value the car rig cannot take.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "corruption.h"
+#include "physics/physics.h"
+#include "race/car.h"
+
+using reliability::LogCapture;
+using reliability::ScratchDir;
+
+TEST(CorruptCarProperties, EndsInUsableValues)
+{
+    const std::string good = "mesh Car.mesh\nmaxvelocity 40\nmaxaccel 10\nmass 800\npower 1200\n";
+    struct Row { const char* what; bool exists; std::string text; float mass; float power; float maxVelocity; int logLines; };
+    const float ANY = -1.0f;     // the row does not fix the values
+    const int   ANY_LINES = -1;  // nor the log lines
+    const Row rows[] = {
+        { "missing",        false, "",                                   0, 0, 0, 0 },
+        { "empty",          true,  "",                                   0, 0, 0, 0 },
+        { "truncated",      true,  good.substr(0, 40),                   0, 0, 40, 0 },
+        { "binary garbage", true,  reliability::garbage(4096, 3),        ANY, ANY, ANY, ANY_LINES },
+        { "100 kB keyword", true,  std::string(100000, 'm') + " 5\n" + good, 0, 0, 0, 0 },
+        // the over-long value fails the stream after its first 9 characters
+        { "100 kB value",   true,  "mass " + std::string(100000, '1') + "\npower 9\n", 0, 0, 0, 1 },
+        { "100 kB mesh",    true,  "mesh " + std::string(100000, 'x') + "\nmass 9\n", 0, 0, 0, 0 },
+        { "non-numeric",    true,  "mass heavy\npower x\nmaxvelocity ?\n",  0, 0, 0, 0 },
+        { "NaN",            true,  good + "mass nan\npower -nan\nmaxvelocity nan\n", 800, 1200, 40, 3 },
+        { "1e30",           true,  good + "mass 1e30\npower -1e30\nmaxvelocity 1e30\n", 800, 1200, 40, 3 },
+        { "infinity",       true,  "mass inf\npower 1e999\n",             0, 0, 0, 2 },
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        ScratchDir dir;
+        const std::string path = row.exists ? dir.write("test.car", row.text) : dir.path + "/test.car";
+        LogCapture log;
+        {
+            Car car("userCar1");
+            car.loadProperties(path.c_str());
+            for (float v : {car.getMass(), car.getPower(), car.getMaxVelocity(), car.getMaxAccel()})
+                EXPECT_TRUE(std::isfinite(v) && std::fabs(v) <= Car::MAX_PROPERTY_MAGNITUDE) << v;
+            if (row.mass != ANY)
+            {
+                EXPECT_FLOAT_EQ(row.mass, car.getMass());
+                EXPECT_FLOAT_EQ(row.power, car.getPower());
+                EXPECT_FLOAT_EQ(row.maxVelocity, car.getMaxVelocity());
+            }
+        }
+        if (row.logLines >= 0)
+        {
+            EXPECT_EQ(row.logLines, log.count("[Car] ")) << log.all();
+        }
+    }
+}

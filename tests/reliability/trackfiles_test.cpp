@@ -1,0 +1,103 @@
+// Damaged track files: each ends in a usable path (or none) and at most the
+// expected log lines, never a crash, a hang or a non-finite position.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "corruption.h"
+#include "race/objectmanager.h"
+#include "race/trackdata.h"
+
+using reliability::LogCapture;
+using reliability::ScratchDir;
+
+namespace
+{
+    const int ANY = -1;   // the row does not fix this count
+
+    bool usable(const Ogre::Vector3& v)
+    {
+        return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) &&
+               std::fabs(v.x) <= 1e6f && std::fabs(v.y) <= 1e6f && std::fabs(v.z) <= 1e6f;
+    }
+}
+
+TEST(CorruptTrackFile, EndsInAUsablePath)
+{
+    struct Row { const char* what; bool exists; std::string text; int waypoints; int logLines; };
+    const Row rows[] = {
+        { "missing",        false, "", 0, 0 },
+        { "empty",          true,  "", 0, 0 },
+        { "truncated",      true,  "wp 1 0 2\nwp 5 0 2\nwp 5 0", 3, 0 },
+        { "binary garbage", true,  reliability::garbage(4096), ANY, ANY },
+        { "100 kB keyword", true,  std::string(100000, 'w') + " 1 2 3\n", 0, 0 },
+        // the over-long value fails the stream; its first 9 digits are 999999999
+        { "100 kB value",   true,  "wp " + std::string(100000, '9') + " 0 0\nwp 1 1 1\n", 0, 1 },
+        { "non-numeric",    true,  "wp a b c\nwidth w\n", 1, 0 },
+        { "NaN",            true,  "wp nan 0 0\nwp 1 0 0\nwp 0 0 nan\nwp 0 0 1\nwidth nan\n", 2, 3 },
+        { "1e30",           true,  "wp 1e30 0 0\nwp 0 0 0\nwp 4 0 -1e30\nwp 4 0 4\nwidth 1e30\n", 2, 3 },
+        { "infinity",       true,  "wp 0 inf 0\nwp 0 0 0\nwp 4 0 0\nwidth -inf\n", 2, 2 },
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        ScratchDir dir;
+        const std::string path = row.exists ? dir.write("Track3.track", row.text) : dir.path + "/none.track";
+        LogCapture log;
+        TrackData track;
+        track.loadTrack(path);
+
+        if (row.waypoints != ANY)
+        {
+            EXPECT_EQ(row.waypoints, track.getWaypointCount());
+
+        }
+        if (row.logLines != ANY)
+        {
+            EXPECT_EQ(row.logLines, log.count("[TrackData] ")) << log.all();
+        }
+        EXPECT_TRUE(std::isfinite(track.getWidthSq()));
+        EXPECT_TRUE(std::isfinite(track.getWidth()));
+        // The computer driver walks the path from every waypoint.
+        for (int i = 0; i < track.getWaypointCount(); ++i)
+        {
+            EXPECT_TRUE(usable(track.getWaypoint(i)));
+            for (float d : {0.0f, 0.6f, 30.0f, 1e7f})
+                EXPECT_TRUE(usable(track.pointAlong(i, d))) << "from " << i << " for " << d;
+        }
+    }
+}
+
+// Location files only carry indices; an index that names no waypoint (or no
+// previous one, for a gate) is dropped by loadAll with one line each, so
+// none of these rows creates a pickup or a gate.
+TEST(CorruptLocationFile, CreatesNothingForIndicesThatNameNoWaypoint)
+{
+    struct Row { const char* what; bool exists; std::string text; int logLines; };
+    const Row rows[] = {
+        { "missing",        false, "", 0 },
+        { "empty",          true,  "", 0 },
+        { "truncated",      true,  "index 7\nspa", 2 },
+        { "binary garbage", true,  reliability::garbage(4096, 11), ANY },
+        { "100 kB line",    true,  "index " + std::string(100000, '5') + "\n", 2 },
+        { "huge",           true,  "index 999999999\nindex -99999999\n", 4 },
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        ScratchDir dir;
+        const std::string track = dir.write("t.track", "wp 0 0 0\nwp 4 0 0\nwp 4 0 4\nwidth 3\n");
+        const std::string wpn = row.exists ? dir.write("t.wpnlocation", row.text) : dir.path + "/none";
+        const std::string chk = row.exists ? dir.write("t.chklocation", row.text) : dir.path + "/none";
+        LogCapture log;
+        TrackData data;
+        data.loadAll(track, wpn, chk);
+        ObjectManager* registry = ObjectManager::getSingletonPtr();
+        EXPECT_TRUE(registry->getObjects().empty());
+        delete registry;
+        if (row.logLines != ANY)
+        {
+            EXPECT_EQ(row.logLines, log.count("[TrackData] ")) << log.all();
+        }
+    }
+}
