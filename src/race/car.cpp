@@ -101,8 +101,9 @@ void Car::readNumber(KeywordReader& reader, const std::string& key, int maxChars
 {
     // A value that is not a number, or one far beyond any car (the rig's
     // masses, torques and speeds would overflow the physics world), keeps
-    // the field as it was.
-    const float value = static_cast<float>(atof(reader.value(maxChars).c_str()));
+    // the field as it was. strtof turns a value beyond a float's range into
+    // infinity, where casting atof's double would be undefined.
+    const float value = std::strtof(reader.value(maxChars).c_str(), nullptr);
     if (!std::isfinite(value) || std::fabs(value) > MAX_PROPERTY_MAGNITUDE)
     {
         Ogre::LogManager* log = Ogre::LogManager::getSingletonPtr();

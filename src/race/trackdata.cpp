@@ -52,9 +52,11 @@ void TrackData::loadTrack(const std::string& fileName)
             break;
         if (key == "wp")
         {
-            float x = static_cast<float>(atof(reader.value(MAX_COORDINATE, ' ').c_str()));
-            float y = static_cast<float>(atof(reader.value(MAX_COORDINATE, ' ').c_str()));
-            float z = static_cast<float>(atof(reader.value(MAX_COORDINATE).c_str()));
+            // strtof rather than a cast of atof: a value beyond a float's
+            // range becomes infinity (refused below), not undefined behaviour.
+            float x = std::strtof(reader.value(MAX_COORDINATE, ' ').c_str(), nullptr);
+            float y = std::strtof(reader.value(MAX_COORDINATE, ' ').c_str(), nullptr);
+            float z = std::strtof(reader.value(MAX_COORDINATE).c_str(), nullptr);
             if (!usableCoordinate(x) || !usableCoordinate(y) || !usableCoordinate(z))
             {
                 logLine(fileName + ": waypoint (" + Ogre::StringConverter::toString(x) + ", " +
@@ -67,7 +69,7 @@ void TrackData::loadTrack(const std::string& fileName)
         }
         else if (key == "width")
         {
-            float value = static_cast<float>(atof(reader.value(MAX_WIDTH).c_str()));
+            float value = std::strtof(reader.value(MAX_WIDTH).c_str(), nullptr);
             if (!usableCoordinate(value))
             {
                 logLine(fileName + ": width " + Ogre::StringConverter::toString(value) +
