@@ -97,7 +97,9 @@ bool Console::execute(std::string line)
             case CTYPE_CHAR:  *static_cast<char*>(item->target) = static_cast<char>(std::atoi(text)); break;
             case CTYPE_UINT:  *static_cast<unsigned int*>(item->target) = static_cast<unsigned int>(std::atoi(text)); break;
             case CTYPE_INT:   *static_cast<int*>(item->target) = std::atoi(text); break;
-            default:          *static_cast<float*>(item->target) = static_cast<float>(std::atof(text)); break;
+            // strtof, not a cast of atof: a value beyond a float's range
+            // becomes infinity instead of undefined behaviour.
+            default:          *static_cast<float*>(item->target) = std::strtof(text, nullptr); break;
             }
         }
         return true;
