@@ -121,6 +121,7 @@ private:
     Physics();
     void destroyWorld();
     void dispatchEvents();
+    void assertBodiesFinite() const;   // debug builds: every body's transform and velocity
     void applyTorqueCouple(RigidBody* body, const Ogre::Vector3& axis, Ogre::Real magnitude);
     Ogre::Vector3 toWorldFrame(RigidBody* body, const Ogre::Vector3& direction) const;
 

@@ -201,10 +201,33 @@ void Physics::stepSimulation(unsigned long elapsedMs)
         steppingInstance = this;
         bulletWorld->stepSimulation(static_cast<float>(seconds), 1, FIXED_STEP);
         steppingInstance = outer;
+        assertBodiesFinite();
         dispatchEvents();
         if (!world)
             return;  // a receiver re-created the world: stop stepping the old time
     }
+}
+
+// A body that is not finite after a step poisons every contact it touches
+// and the node it moves; debug builds stop at the step that produced it.
+void Physics::assertBodiesFinite() const
+{
+#ifndef NDEBUG
+    for (const RigidBody* body : bodies)
+    {
+        const btRigidBody* b = body->getBulletRigidBody();
+        const btTransform& t = b->getWorldTransform();
+        const btQuaternion q = t.getRotation();
+        const bool finite =
+            std::isfinite(t.getOrigin().x()) && std::isfinite(t.getOrigin().y()) && std::isfinite(t.getOrigin().z()) &&
+            std::isfinite(q.x()) && std::isfinite(q.y()) && std::isfinite(q.z()) && std::isfinite(q.w()) &&
+            std::isfinite(b->getLinearVelocity().x()) && std::isfinite(b->getLinearVelocity().y()) &&
+            std::isfinite(b->getLinearVelocity().z()) && std::isfinite(b->getAngularVelocity().x()) &&
+            std::isfinite(b->getAngularVelocity().y()) && std::isfinite(b->getAngularVelocity().z());
+        assert(finite && "a physics body's transform or velocity is not finite after a step");
+        (void)finite;
+    }
+#endif
 }
 
 void Physics::onContactAdded(const btCollisionObject* objectA, const btCollisionObject* objectB)
