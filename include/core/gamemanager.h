@@ -48,6 +48,9 @@ public:
     ~GameManager() override;
 
     static GameManager* getSingletonPtr();
+    // Restores config/Ogre.cfg into the root: false when there is none or a
+    // value in it is refused (logged), so the caller falls back to the dialog.
+    static bool restoreSavedConfig(Ogre::Root* root);
 
     void start(GameState* initialState);
 

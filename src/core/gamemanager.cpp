@@ -128,20 +128,24 @@ void GameManager::setupResources()
             groups.addResourceLocation(entry.second, entry.first, section.first, false);
 }
 
-bool GameManager::configure()
+bool GameManager::restoreSavedConfig(Ogre::Root* engineRoot)
 {
-    bool restored = false;
     try
     {
-        restored = root->restoreConfig();
+        return engineRoot->restoreConfig();
     }
     catch (const Ogre::Exception& e)
     {
         // A hand-edited or stale value; the player chooses again.
         Ogre::LogManager::getSingleton().logMessage(
             "[GameManager] the saved configuration could not be restored: " + e.getFullDescription());
-        restored = false;
+        return false;
     }
+}
+
+bool GameManager::configure()
+{
+    const bool restored = restoreSavedConfig(root);
     if (!restored)
     {
         try
