@@ -110,6 +110,14 @@ void AICarBehavior::followPath()
 
     segmentStart = track->getWaypoint(currentWaypoint);
     segment = track->getWaypoint(nextWaypoint) - segmentStart;
+    // A waypoint repeated in the track file makes a segment of no length,
+    // which the passing test below never passes: step over it, one per
+    // frame, so a path of equal points cannot loop.
+    if (segment.squaredLength() == 0.0f)
+    {
+        track->advance(currentWaypoint);
+        track->advance(nextWaypoint);
+    }
     segmentDirection = segment.normalisedCopy();
 
     futureOffset = futurePosition - segmentStart;
