@@ -36,6 +36,10 @@ Bullet::Bullet()
         explosionSound = soundManager->CreateSound(SOUND);
     physics = Physics::getSingletonPtr();
 
+    // The smoke is named after the node, so every node needs a name of its
+    // own: Ogre 1.12 leaves unnamed nodes with an empty name, and the second
+    // explosion would then clash with the first one's "Smoke".
+    static Ogre::NameGenerator nodeNames("Bullet");
     node = sceneManager->getRootSceneNode()->createChildSceneNode(nodeNames.generate());
     entity = sceneManager->createEntity(MESH);
     node->attachObject(entity);
@@ -50,6 +54,9 @@ Bullet::~Bullet()
     physics->unsubscribeNow(this);
     if (BulletController* controller = BulletController::peekSingletonPtr())
         controller->forget(this);
+    // A projectile destroyed in flight still has its body, whose motion state
+    // would move the node destroyed below at the next step.
+    physics->removeBody(node);
     if (soundManager && channel != -1)
         soundManager->StopSound(&channel);
     const Ogre::String smoke = node->getName() + "Smoke";
