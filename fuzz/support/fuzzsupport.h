@@ -14,6 +14,8 @@
 
 #include "audio/soundfilecallbacks.h"
 
+namespace Ogre { class SceneManager; }
+
 namespace fuzz
 {
     // Creates the process's LogManager with a default log that writes nowhere.
@@ -22,6 +24,19 @@ namespace fuzz
     // Writes the bytes to a file private to this process and returns its
     // path; the next call overwrites it. `suffix` is the file's extension.
     std::string scratchFile(const std::string& suffix, const uint8_t* data, size_t size);
+
+    // Resource group of the scene harnesses: a scratch folder that also holds
+    // "box.mesh" (a closed box of half-size 1) for the entities scenes name.
+    extern const char* const SCENE_GROUP;
+
+    // An engine root without a render system (meshes, materials, particles
+    // and skies work without one) and its one scene manager, made on the
+    // first call and kept for the process.
+    Ogre::SceneManager* sceneRoot();
+    // Writes a file into SCENE_GROUP's folder; the group sees it at once.
+    void writeSceneFile(const std::string& name, const uint8_t* data, size_t size);
+    // Empties the scene manager for the next input.
+    void clearScene(Ogre::SceneManager* sceneManager);
 
     // A sound "file" in memory: pass a pointer to one as the sound's name.
     struct MemoryFile
