@@ -30,7 +30,7 @@ TEST(CorruptCarProperties, EndsInUsableValues)
         { "non-numeric",    true,  "mass heavy\npower x\nmaxvelocity ?\n",  0, 0, 0, 0 },
         { "NaN",            true,  good + "mass nan\npower -nan\nmaxvelocity nan\n", 800, 1200, 40, 3 },
         { "1e30",           true,  good + "mass 1e30\npower -1e30\nmaxvelocity 1e30\n", 800, 1200, 40, 3 },
-        { "infinity",       true,  "mass inf\npower 1e999\n",             0, 0, 0, 2 },
+        { "infinity",       true,  "mass inf\npower 1e999\nmaxvelocity 1e99\n", 0, 0, 0, 3 },
     };
     for (const Row& row : rows)
     {

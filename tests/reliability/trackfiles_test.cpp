@@ -36,6 +36,7 @@ TEST(CorruptTrackFile, EndsInAUsablePath)
         { "non-numeric",    true,  "wp a b c\nwidth w\n", 1, 0 },
         { "NaN",            true,  "wp nan 0 0\nwp 1 0 0\nwp 0 0 nan\nwp 0 0 1\nwidth nan\n", 2, 3 },
         { "1e30",           true,  "wp 1e30 0 0\nwp 0 0 0\nwp 4 0 -1e30\nwp 4 0 4\nwidth 1e30\n", 2, 3 },
+        { "beyond float",   true,  "wp 1e99 0 0\nwp 0 0 0\nwp 4 0 0\nwidth 1e99\n", 2, 2 },
         { "infinity",       true,  "wp 0 inf 0\nwp 0 0 0\nwp 4 0 0\nwidth -inf\n", 2, 2 },
     };
     for (const Row& row : rows)

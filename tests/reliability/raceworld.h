@@ -1,0 +1,65 @@
+// RaceWorld: a race's world without a window, for the long-running and
+// lifetime tables. One engine root without a render system, the scene
+// manager "ST_GENERIC", a resource group on a scratch folder with a box mesh
+// under the names the race objects load ("box.mesh", "BULLET.mesh"), the
+// smoke template, a physics world with a flat static ground named like the
+// track, and helpers that build cars with real rigs. Owned by one test; the
+// destructor tears everything down in the race's own exit order
+// (controllers, registry with its objects, physics world, scene, engine).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <OgreVector.h>
+
+#include "corruption.h"
+
+class Car;
+class ICarBehavior;
+class Physics;
+class TrackData;
+namespace Ogre
+{
+    class ControllerManager;
+    class DefaultHardwareBufferManager;
+    class Root;
+    class SceneManager;
+    class SceneNode;
+}
+
+class RaceWorld
+{
+public:
+    RaceWorld();
+    ~RaceWorld();
+    RaceWorld(const RaceWorld&) = delete;
+    RaceWorld& operator=(const RaceWorld&) = delete;
+
+    // Writes a file into the scratch folder and returns its path.
+    std::string write(const std::string& name, const std::string& text) { return dir.write(name, text); }
+
+    // A registered car with a five-body rig one unit above its start; its
+    // properties come from a file with a plausible car (mass 800, power 400,
+    // maxvelocity 40).
+    Car* addCar(const std::string& name, TrackData* track, ICarBehavior* behavior);
+
+    // One frame of the race: physics step, then every world object.
+    void frame(unsigned long elapsedMs);
+
+    Ogre::SceneManager* sceneManager() const { return scene; }
+    Physics*            physics() const { return world; }
+    Ogre::SceneNode*    ground() const { return groundNode; }
+
+    reliability::LogCapture log;   // first in, last out: it may own the log manager
+
+private:
+    reliability::ScratchDir                              dir;         // the group's folder
+    std::unique_ptr<Ogre::Root>                          root;        // engine
+    std::unique_ptr<Ogre::DefaultHardwareBufferManager>  buffers;     // meshes without a render system
+    std::unique_ptr<Ogre::ControllerManager>             controllers; // particle and texture controllers
+    Ogre::SceneManager*                                  scene;       // "ST_GENERIC", owned by the root
+    Physics*                                             world;       // owned: the race's physics world
+    Ogre::SceneNode*                                     groundNode;  // "I'm Track", a static box
+    std::string                                          carFile;     // properties of every test car
+};
