@@ -18,11 +18,11 @@ namespace
     const int MAX_WIDTH      = 19;  // characters of the "width" value
     const int MAX_INDEX      = 9;   // characters of an "index" value
     const int MAX_SPAWN      = 19;  // characters of a "spawn" value
-    // Stages span a few hundred units. A coordinate beyond a million units
-    // (where a float position moves in steps of 1/16) or one that is not a
-    // number cannot be a stage's waypoint, and its squared distances would
-    // overflow in the path walk and the computer driver.
-    const float MAX_COORDINATE_MAGNITUDE = 1.0e6f;
+    // Every coordinate a 9-character decimal can write is kept; only a value
+    // that is not a number, or one that exponent notation pushes beyond a
+    // billion units, is refused: its squared distances would overflow in the
+    // path walk and the computer driver.
+    const float MAX_COORDINATE_MAGNITUDE = 1.0e9f;
 
     bool usableCoordinate(float c)
     {

@@ -18,7 +18,7 @@ namespace
     bool usable(const Ogre::Vector3& v)
     {
         return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) &&
-               std::fabs(v.x) <= 1e6f && std::fabs(v.y) <= 1e6f && std::fabs(v.z) <= 1e6f;
+               std::fabs(v.x) <= 1e9f && std::fabs(v.y) <= 1e9f && std::fabs(v.z) <= 1e9f;
     }
 }
 
@@ -31,8 +31,8 @@ TEST(CorruptTrackFile, EndsInAUsablePath)
         { "truncated",      true,  "wp 1 0 2\nwp 5 0 2\nwp 5 0", 3, 0 },
         { "binary garbage", true,  reliability::garbage(4096), ANY, ANY },
         { "100 kB keyword", true,  std::string(100000, 'w') + " 1 2 3\n", 0, 0 },
-        // the over-long value fails the stream; its first 9 digits are 999999999
-        { "100 kB value",   true,  "wp " + std::string(100000, '9') + " 0 0\nwp 1 1 1\n", 0, 1 },
+        // the over-long value fails the stream; its first 9 digits are kept
+        { "100 kB value",   true,  "wp " + std::string(100000, '9') + " 0 0\nwp 1 1 1\n", 1, 0 },
         { "non-numeric",    true,  "wp a b c\nwidth w\n", 1, 0 },
         { "NaN",            true,  "wp nan 0 0\nwp 1 0 0\nwp 0 0 nan\nwp 0 0 1\nwidth nan\n", 2, 3 },
         { "1e30",           true,  "wp 1e30 0 0\nwp 0 0 0\nwp 4 0 -1e30\nwp 4 0 4\nwidth 1e30\n", 2, 3 },
