@@ -9,15 +9,16 @@
 
 namespace
 {
+    // Both get at least one word from the console.
+    void unknown(const std::vector<std::string>& words) { (void)words.at(0); }
+    void command(const std::vector<std::string>& words) { (void)words.at(0); }
+
     class FuzzConsole : public Console
     {
     public:
         FuzzConsole() : Console(16, 32, true, &unknown, 0) {}
         std::string getText() override { return std::string(); }
     };
-
-    void unknown(const std::vector<std::string>& words) { (void)words.at(0); }
-    void command(const std::vector<std::string>& words) { (void)words.at(0); }
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -31,7 +31,7 @@ seed_patterns() {
         sound_wav)     echo "*.wav" ;;
         sound_flac)    echo "*.flac" ;;
         dotscene)      echo "*.scene" ;;
-        carloader)     echo "*.scene *.car.xml *.carscene" ;;
+        carloader)     echo "*.scene" ;;
         ogrecfg)       echo "Ogre.cfg *.cfg" ;;
         *)             echo "" ;;
     esac
