@@ -22,7 +22,7 @@ class Car : public Object
 public:
     static const int   WHEEL_COUNT = 4;       // front left, front right, rear left, rear right
     static constexpr float MPH_PER_UNIT = 4.0266f;   // HUD miles per hour per world unit per second
-    static constexpr float MAX_PROPERTY_MAGNITUDE = 1.0e6f; // larger property values are refused
+    static constexpr float MAX_PROPERTY_MAGNITUDE = 1.0e9f; // beyond what 9 decimal digits write: refused
 
     explicit Car(std::string name);
     ~Car() override;

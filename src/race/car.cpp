@@ -99,9 +99,10 @@ void Car::loadProperties(const char* fileName)
 
 void Car::readNumber(KeywordReader& reader, const std::string& key, int maxChars, float& field)
 {
-    // A value that is not a number, or one far beyond any car (the rig's
-    // masses, torques and speeds would overflow the physics world), keeps
-    // the field as it was. strtof turns a value beyond a float's range into
+    // Every value the format's decimal digits can write is kept; a value
+    // that is not a number, or one that exponent notation pushes beyond a
+    // billion (the rig's masses, torques and speeds would overflow the
+    // physics world), keeps the field as it was. strtof turns a value beyond a float's range into
     // infinity, where casting atof's double would be undefined.
     const float value = std::strtof(reader.value(maxChars).c_str(), nullptr);
     if (!std::isfinite(value) || std::fabs(value) > MAX_PROPERTY_MAGNITUDE)

@@ -25,7 +25,7 @@ TEST(CorruptCarProperties, EndsInUsableValues)
         { "binary garbage", true,  reliability::garbage(4096, 3),        ANY, ANY, ANY, ANY_LINES },
         { "100 kB keyword", true,  std::string(100000, 'm') + " 5\n" + good, 0, 0, 0, 0 },
         // the over-long value fails the stream after its first 9 characters
-        { "100 kB value",   true,  "mass " + std::string(100000, '1') + "\npower 9\n", 0, 0, 0, 1 },
+        { "100 kB value",   true,  "mass " + std::string(100000, '1') + "\npower 9\n", 111111111.0f, 0, 0, 0 },
         { "100 kB mesh",    true,  "mesh " + std::string(100000, 'x') + "\nmass 9\n", 0, 0, 0, 0 },
         { "non-numeric",    true,  "mass heavy\npower x\nmaxvelocity ?\n",  0, 0, 0, 0 },
         { "NaN",            true,  good + "mass nan\npower -nan\nmaxvelocity nan\n", 800, 1200, 40, 3 },
