@@ -36,10 +36,6 @@ Bullet::Bullet()
         explosionSound = soundManager->CreateSound(SOUND);
     physics = Physics::getSingletonPtr();
 
-    // The smoke is named after the node, so every node needs a name of its
-    // own: Ogre 1.12 leaves unnamed nodes with an empty name, and the second
-    // explosion would then clash with the first one's "Smoke".
-    static Ogre::NameGenerator nodeNames("Bullet");
     node = sceneManager->getRootSceneNode()->createChildSceneNode(nodeNames.generate());
     entity = sceneManager->createEntity(MESH);
     node->attachObject(entity);
