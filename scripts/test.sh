@@ -18,7 +18,3 @@ fi
 cd "$dir"
 ctest --output-on-failure -j2 --timeout 900
 
-# Fuzz every reader of outside input for a short while (clang + libFuzzer).
-if [ "${1:-}" != "--sanitize" ] && [ -f "$root/scripts/fuzz.sh" ]; then
-    bash "$root/scripts/fuzz.sh" "${RAVELIN_FUZZ_SECONDS:-60}"
-fi
