@@ -231,7 +231,7 @@ void buildWheel(const CarSpec& c, const std::string& matTyre, const std::string&
 }
 
 // Stations of a body, scaled into the car's box: z fraction (-1..1 of the
-// half length), half width, bottom, top as fractions of the spec's extents.
+// half length), half width, bottom, top as fractions of the car's extents.
 std::vector<LoftStation> stations(const CarSpec& c, float bodyTop,
                                   const std::vector<std::array<float, 6>>& rows)
 {
