@@ -104,6 +104,7 @@ private:
     Car* createCar(const std::string& name, bool player, const std::string& sceneFile);
     void setupHud();
     void teardownHud();
+    void layoutResultPanel(const std::vector<std::string>& lines);
     void fire();
 
     // Console commands "b", "c" and "d": bodies that collide but take no
@@ -148,6 +149,10 @@ private:
     ConsoleView               consoleView;      // grave accent opens it; takes the keys while open
     int                       engineSound;      // sound index of the engine loop; 0 for none
     int                       engineChannel;    // channel of the playing engine loop; -1 for none
+
+    Ogre::Vector3             startPosition;    // the player's chassis when the race began
+    int                       triggerPulls;     // clicks with the chase camera this race
+    int                       shotsFired;       // of those, the ones that fired
 
     static PlayState* instance;                 // the singleton, null once deleted
 };

@@ -128,6 +128,8 @@ void CarSelectState::enter()
     eye->attachObject(camera);
     eye->lookAt(Ogre::Vector3(0, 0, -1), Ogre::Node::TS_WORLD);
     camera->setNearClipDistance(1);
+
+    Ogre::LogManager::getSingleton().logMessage("[CarSelectState] car selection ready");
 }
 
 void CarSelectState::createPictures()

@@ -38,6 +38,7 @@ void PauseState::enter()
     trayManager->createSeparator(OgreBites::TL_CENTER, "LogoSep");
     trayManager->createButton(OgreBites::TL_CENTER, "Resume", "Resume Game");
     trayManager->createButton(OgreBites::TL_CENTER, "Quit", "Quit to Main Menu");
+    Ogre::LogManager::getSingleton().logMessage("[PauseState] race paused");
 }
 
 void PauseState::exit()

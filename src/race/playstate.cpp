@@ -21,7 +21,9 @@
 #include <OgreOverlay.h>
 #include <OgreOverlayContainer.h>
 #include <OgreOverlayManager.h>
+#include <OgreTextAreaOverlayElement.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -52,6 +54,8 @@ namespace
     const Ogre::Real  kShotDeviation    = 0.01f;   // radians, applied twice
 
     const int         kResultLines      = 7;
+    const Ogre::Real  kResultWidth      = 300;     // the result panel at least; wider for a longer line
+    const Ogre::Real  kResultMargin     = 20;      // between the widest line and each side
     const char* const kCredits[5] =
     {
         "Lead and game flow - the Ravelin lead",
@@ -113,7 +117,8 @@ PlayState::PlayState()
       bulletLabel(nullptr), winningPanel(nullptr), dotLayer(nullptr), dot(nullptr),
       mouseHeld(false), physics(nullptr), track(nullptr), aiCar(nullptr), userCar(nullptr),
       carName("car1"), freeCamera(true), raceOver(false), chaseCameraNode(nullptr),
-      chaseTargetNode(nullptr), engineSound(0), engineChannel(-1)
+      chaseTargetNode(nullptr), engineSound(0), engineChannel(-1),
+      startPosition(Ogre::Vector3::ZERO), triggerPulls(0), shotsFired(0)
 {
 }
 
@@ -231,6 +236,13 @@ void PlayState::enter()
     soundManager->PlaySound(ambience, camera->getParentSceneNode(), &ambienceChannel);
     if (SoundChannel* channel = soundManager->GetSoundChannel(ambienceChannel))
         channel->setVolume(kAmbienceVolume);
+
+    triggerPulls = 0;
+    shotsFired = 0;
+    Ogre::SceneNode* chassis = userCar->getChassisNode();
+    startPosition = chassis ? chassis->_getDerivedPosition() : Ogre::Vector3::ZERO;
+    Ogre::LogManager::getSingleton().logMessage(
+        std::string(kSpeaker) + "race ready on stage " + std::to_string(stage) + " with " + carName);
 }
 
 void PlayState::setupRace()
@@ -373,6 +385,18 @@ Car* PlayState::createCar(const std::string& name, bool player, const std::strin
 
 void PlayState::exit()
 {
+    {
+        Ogre::SceneNode* chassis = userCar->getChassisNode();
+        // Along the ground: the car is placed above it and first settles.
+        Ogre::Vector3 moved = chassis ? chassis->_getDerivedPosition() - startPosition : Ogre::Vector3::ZERO;
+        moved.y = 0;
+        char summary[160];
+        std::snprintf(summary, sizeof(summary),
+                      "race left: the player's car ended %.1f units from its start; clicked %d times, fired %d shots",
+                      moved.length(), triggerPulls, shotsFired);
+        Ogre::LogManager::getSingleton().logMessage(std::string(kSpeaker) + summary);
+    }
+
     soundManager->StopAllSounds();
     engineChannel = -1;
 
@@ -443,7 +467,7 @@ void PlayState::setupHud()
         dot->setPosition(width - 300 + 195.57f, 183.479f);
     dotLayer->show();
 
-    winningPanel = trayManager->createParamsPanel(OgreBites::TL_NONE, "Winning", 300, kResultLines);
+    winningPanel = trayManager->createParamsPanel(OgreBites::TL_NONE, "Winning", kResultWidth, kResultLines);
 
     speedLabel = trayManager->createLabel(OgreBites::TL_BOTTOMRIGHT, "Speed", "", 200);
     bulletLabel = trayManager->createLabel(OgreBites::TL_BOTTOMRIGHT, "Bullet", "", 200);
@@ -503,6 +527,7 @@ bool PlayState::frameRenderingQueued(const Ogre::FrameEvent& event)
         const std::vector<std::string> values = resultLines(userCar->isFinished());
         winningPanel->setAllParamNames(Ogre::StringVector(values.size(), ""));
         winningPanel->setAllParamValues(Ogre::StringVector(values.begin(), values.end()));
+        layoutResultPanel(values);
         trayManager->moveWidgetToTray(winningPanel, OgreBites::TL_CENTER);
         raceOver = true;
     }
@@ -513,6 +538,27 @@ bool PlayState::frameRenderingQueued(const Ogre::FrameEvent& event)
     bulletLabel->setCaption(bulletText);
     hitPointBar->setProgress(userCar->getHitPoints() / userCar->getMaxHitPoints());
     return true;
+}
+
+// The rows have no names, so the panel shows its lines centred without the
+// names column (which would only draw a column of colons), and grows to the
+// widest line before the centre tray lays it out.
+void PlayState::layoutResultPanel(const std::vector<std::string>& lines)
+{
+    Ogre::OverlayContainer* panel = static_cast<Ogre::OverlayContainer*>(winningPanel->getOverlayElement());
+    const std::string name = winningPanel->getName();
+    Ogre::OverlayElement* names = panel->getChild(name + "/ParamsPanelNames");
+    Ogre::TextAreaOverlayElement* values =
+        static_cast<Ogre::TextAreaOverlayElement*>(panel->getChild(name + "/ParamsPanelValues"));
+    names->hide();
+    values->setHorizontalAlignment(Ogre::GHA_CENTER);
+    values->setAlignment(Ogre::TextAreaOverlayElement::Center);
+    values->setLeft(0);
+
+    Ogre::Real widest = 0;
+    for (const std::string& line : lines)
+        widest = std::max(widest, OgreBites::Widget::getCaptionWidth(line, values));
+    panel->setWidth(std::max(kResultWidth, widest + 2 * kResultMargin));
 }
 
 void PlayState::pause()
@@ -667,7 +713,10 @@ void PlayState::mousePressed(const OIS::MouseEvent& event, OIS::MouseButtonID id
     press.clicks = 1;
     cameraMan->mousePressed(press);
     if (!freeCamera)
+    {
+        ++triggerPulls;
         fire();
+    }
 }
 
 void PlayState::mouseReleased(const OIS::MouseEvent& event, OIS::MouseButtonID id)
@@ -704,6 +753,7 @@ void PlayState::fire()
     direction = direction.randomDeviant(Ogre::Radian(kShotDeviation));
     ObjectManager::fireBullet(muzzle, direction, kShotSpeed, camera->getDerivedOrientation(), userCar);
     userCar->markFired(true);
+    ++shotsFired;
 }
 
 // ============================================================================

@@ -17,6 +17,7 @@
 #include <Ogre.h>
 #include <OgreOverlay.h>
 #include <OgreOverlayContainer.h>
+#include <OgreTextAreaOverlayElement.h>
 #include <OgreTrays.h>
 #include <gtest/gtest.h>
 
@@ -324,6 +325,14 @@ TEST(Race, BothFinishedShowsTheWin)
         EXPECT_EQ(values[0], "Congrats! You WIN! Press ESC to replay");
         EXPECT_EQ(values[1], "Brought to you by Team Ravelin");
         EXPECT_EQ(values.size(), 7u);
+        // Every line fits inside the panel's borders; the nameless rows draw
+        // no column of colons.
+        auto* box = static_cast<Ogre::OverlayContainer*>(panel->getOverlayElement());
+        auto* text = static_cast<Ogre::TextAreaOverlayElement*>(box->getChild("Winning/ParamsPanelValues"));
+        for (const std::string& line : values)
+            EXPECT_LE(OgreBites::Widget::getCaptionWidth(line, text), box->getWidth() - 24) << line;
+        EXPECT_GE(box->getWidth(), 300);
+        EXPECT_FALSE(box->getChild("Winning/ParamsPanelNames")->isVisible());
         return true;
     });
     quitRace(game);
