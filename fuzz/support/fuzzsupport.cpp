@@ -63,6 +63,9 @@ namespace fuzz
             sub->setMaterialName("BaseWhite");
             mesh->_setBounds(AxisAlignedBox(-1, -1, -1, 1, 1, 1));
             mesh->_setBoundingSphereRadius(std::sqrt(3.0f));
+            // Only a loaded mesh frees its sub-meshes when it is unloaded;
+            // a manual one without a loader is marked loaded as it stands.
+            mesh->load();
             MeshSerializer().exportMesh(mesh.get(), path);
             MeshManager::getSingleton().remove(mesh);
         }
