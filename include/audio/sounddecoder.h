@@ -16,6 +16,11 @@
 class SoundDecoder
 {
 public:
+    // Highest sample rate accepted (frames per second). A stream buffer holds
+    // a quarter of a second, so a header claiming gigahertz would ask for
+    // gigabytes; no sound we play comes near this.
+    static const int MAX_RATE = 384000;
+
     static SoundResult open(const SoundFileCallbacks& files, int blockAlign, const void* name, SoundDecoder** decoder);
     ~SoundDecoder();
 

@@ -46,7 +46,7 @@ SoundResult SoundDecoder::open(const SoundFileCallbacks& files, int blockAlign, 
         delete d;
         return result;
     }
-    if (info.channels < 1 || info.channels > 2 || info.samplerate <= 0)
+    if (info.channels < 1 || info.channels > 2 || info.samplerate <= 0 || info.samplerate > MAX_RATE)
     {
         delete d;
         return SOUND_ERR_FORMAT;

@@ -63,6 +63,16 @@ namespace
         return wav;
     }
 
+    // The WAV format chunk claims about 1.5 billion frames a second.
+    std::string claimHugeRate(std::string wav)
+    {
+        const size_t rate = wav.find("fmt ") + 12;
+        const unsigned char bytes[4] = {0x40, 0x1f, 0x00, 0x5b};
+        for (size_t i = 0; i < 4; ++i)
+            wav[rate + i] = static_cast<char>(bytes[i]);
+        return wav;
+    }
+
     // One engine root without a render system and a sound manager on the null output.
     class SoundFiles : public ::testing::Test
     {
@@ -108,6 +118,8 @@ TEST_F(SoundFiles, DamagedFilesLoadOrFailWithOneLine)
         { "text.wav",          true,  std::string(100000, 'a') + "\n",       false, false },
         { "huge-length.flac",  true,  claimHugeLength(flac),                 true, true },
         { "huge-data.wav",     true,  claimHugeData(wav),                    true, true },
+        // a quarter of a second of it would be a 760 MB stream buffer
+        { "huge-rate.wav",     true,  claimHugeRate(wav),                    false, false },
         { "good.wav",          true,  wav,                                   true, true },
         { "good.flac",         true,  flac,                                  true, true },
     };
