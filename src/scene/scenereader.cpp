@@ -6,6 +6,8 @@
 #include <Ogre.h>
 #include <tinyxml.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 
 namespace Ogre
@@ -23,6 +25,65 @@ TiXmlElement* child(TiXmlElement* xml, const char* name)
 TiXmlElement* next(TiXmlElement* xml, const char* name)
 {
     return xml->NextSiblingElement(name);
+}
+
+// TinyXML parses, copies and frees elements recursively, and so does the
+// reader: a file nested tens of thousands of levels deep would run the
+// stack out. Real scenes nest a handful of levels.
+const int kMaxNesting = 256;
+
+// How deeply the elements of `text` nest, counted the way an XML parser
+// opens and closes them: start tags open (unless they close themselves),
+// end tags close, and declarations, comments, CDATA and quoted attribute
+// values are stepped over. Stops counting once `limit` is passed.
+int nestingDepth(const String& text, int limit)
+{
+    const size_t size = std::min(text.size(), text.find('\0'));   // the parser stops at a NUL
+    int depth = 0;
+    int deepest = 0;
+    size_t i = 0;
+    auto skipPast = [&](const char* end) {
+        const size_t at = text.find(end, i);
+        i = at == String::npos ? size : at + std::strlen(end);
+    };
+    while (i < size && deepest <= limit)
+    {
+        if (text[i] != '<')
+        {
+            ++i;
+            continue;
+        }
+        if (text.compare(i, 4, "<!--") == 0)
+            skipPast("-->");
+        else if (text.compare(i, 9, "<![CDATA[") == 0)
+            skipPast("]]>");
+        else if (i + 1 < size && (text[i + 1] == '?' || text[i + 1] == '!'))
+            skipPast(">");
+        else if (i + 1 < size && text[i + 1] == '/')
+        {
+            depth = std::max(0, depth - 1);
+            skipPast(">");
+        }
+        else
+        {
+            // A start tag: find its end outside quoted values.
+            char quote = 0;
+            size_t j = i + 1;
+            for (; j < size; ++j)
+            {
+                if (quote)
+                    quote = text[j] == quote ? 0 : quote;
+                else if (text[j] == '"' || text[j] == '\'')
+                    quote = text[j];
+                else if (text[j] == '>')
+                    break;
+            }
+            if (j >= size || text[j - 1] != '/')
+                deepest = std::max(deepest, ++depth);
+            i = j + 1;
+        }
+    }
+    return deepest;
 }
 } // namespace
 
@@ -137,6 +198,13 @@ void SceneReader<Loader, Record>::readScene(const String& sceneName, const Strin
         DataStreamPtr stream = groups.openResource(baseName, inGroup ? groupName : RGN_AUTODETECT);
         const String text = stream->getAsString();
         stream->close();
+
+        if (nestingDepth(text, kMaxNesting) > kMaxNesting)
+        {
+            log("Error: the scene nests elements more than " + StringConverter::toString(kMaxNesting) +
+                " levels deep");
+            return;
+        }
 
         document.reset(new TiXmlDocument());
         document->Parse(text.c_str());

@@ -22,6 +22,22 @@ struct BadFile
     const char* message;   // after the prefix
 };
 
+// A scene whose elements nest `depth` levels below <nodes>.
+std::string deepScene(const char* element, int depth)
+{
+    std::string text = "<scene><nodes>";
+    for (int i = 0; i < depth; ++i)
+        text += std::string("<") + element + ">";
+    for (int i = 0; i < depth; ++i)
+        text += std::string("</") + element + ">";
+    return text + "</nodes></scene>";
+}
+
+// The parser and the reader both recurse once per level: deep files would
+// run the stack out long before they were built.
+const std::string kDeepNodes    = deepScene("node", 10000);
+const std::string kDeepElements = deepScene("x", 100000);
+
 const BadFile kBadFiles[] = {
     {nullptr, "absent.scene", "Error creating TiXmlDocument"},
     {"", "empty.scene", "The TiXmlDocument reported an error"},
@@ -29,6 +45,8 @@ const BadFile kBadFiles[] = {
     {"<scene><nodes><node name=\"a\"></nodes></scene>", "broken.scene", "The TiXmlDocument reported an error"},
     {"<track><nodes><node name=\"a\"/></nodes></track>", "track.scene", "Error: Invalid .scene File. Missing <scene>"},
     {"<?xml version=\"1.0\"?><!-- nothing else -->", "comment.scene", "Error: Invalid .scene File. Missing <scene>"},
+    {kDeepNodes.c_str(), "deepnodes.scene", "Error: the scene nests elements more than 256 levels deep"},
+    {kDeepElements.c_str(), "deepelements.scene", "Error: the scene nests elements more than 256 levels deep"},
 };
 
 class BadSceneFileTest : public ::testing::TestWithParam<BadFile>
@@ -96,6 +114,48 @@ TEST(SceneGroupTest, OtherGroupsAreSearchedAndAnUnknownGroupIsAMissingFile)
     EXPECT_TRUE(sceneMgr->hasSceneNode("found"));
     loader.parseDotScene(true, "nowhere.scene", "NoSuchGroup", sceneMgr, nullptr, "");
     EXPECT_EQ(1, countLog("[DotSceneLoader] Error creating TiXmlDocument"));
+    delete physics;
+    root()->destroySceneManager(sceneMgr);
+}
+
+// Nesting up to the limit is built, and what only looks deep (tags in a
+// comment, '>' and "/>" inside quoted values, self-closed siblings) does
+// not count towards it.
+TEST(SceneNestingTest, ScenesUpToTheLimitAreBuilt)
+{
+    clearLog();
+    Ogre::SceneManager* sceneMgr = root()->createSceneManager();
+    Physics* physics = Physics::getSingletonPtr();
+    physics->initWorld(sceneMgr);
+
+    std::string body = "<!--";
+    for (int i = 0; i < 300; ++i)
+        body += "<node>";
+    body += "--><nodes>";
+    for (int i = 0; i < 300; ++i)
+        body += "<node name=\"s" + std::to_string(i) + "\" note=\"<a>/>\"/>";
+    const int nodeLevels = 256 - 2;   // below <scene> and <nodes>
+    for (int i = 0; i < nodeLevels; ++i)
+        body += "<node name=\"d" + std::to_string(i) + "\">";
+    for (int i = 0; i < nodeLevels; ++i)
+        body += "</node>";
+    writeFile("limit.scene", sceneFile(body + "</nodes>"));
+
+    Ogre::DotSceneLoader loader;
+    loader.parseDotScene(true, "limit.scene", kGroup, sceneMgr, nullptr, "");
+    EXPECT_EQ(std::vector<std::string>{}, linesOf("[DotSceneLoader] Error"));
+    EXPECT_EQ(std::vector<std::string>{}, linesOf("[DotSceneLoader] The"));
+    EXPECT_TRUE(sceneMgr->hasSceneNode("s299"));
+    ASSERT_TRUE(sceneMgr->hasSceneNode("d" + std::to_string(nodeLevels - 1)));
+    // The chain is whole: the deepest node is nodeLevels - 1 parents below d0.
+    Ogre::SceneNode* node = sceneMgr->getSceneNode("d" + std::to_string(nodeLevels - 1));
+    int steps = 0;
+    while (node && node->getName() != "d0")
+    {
+        node = node->getParentSceneNode();
+        ++steps;
+    }
+    EXPECT_EQ(nodeLevels - 1, steps);
     delete physics;
     root()->destroySceneManager(sceneMgr);
 }
