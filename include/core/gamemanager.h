@@ -48,8 +48,10 @@ public:
     ~GameManager() override;
 
     static GameManager* getSingletonPtr();
-    // Restores config/Ogre.cfg into the root: false when there is none or a
-    // value in it is refused (logged), so the caller falls back to the dialog.
+    // Restores config/Ogre.cfg into the root: false when there is none, its
+    // render system is unknown, a value in it is refused or its video mode is
+    // no usable window size (one log line each), so the caller falls back to
+    // the dialog.
     static bool restoreSavedConfig(Ogre::Root* root);
 
     void start(GameState* initialState);

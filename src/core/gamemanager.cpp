@@ -21,6 +21,8 @@
 #include <OgreSGTechniqueResolverListener.h>
 #include <OgreRTShaderSystem.h>
 
+#include <cstdio>
+
 std::string configPath = "config/";
 
 namespace
@@ -28,6 +30,7 @@ namespace
     GameManager* gameManagerInstance = nullptr;
     const char* const kWindowTitle   = "Team Ravelin Game";
     const char* const kFirstGroup    = "TeamRavelin";
+    const int         kMaxWindowSide = 16384;   // pixels; larger saved video modes are refused
     const char* const kSceneManager  = "ST_GENERIC";
     const char* const kTrayManager   = "Initial";
     const char* const kListenerName  = "GameManager";
@@ -130,17 +133,41 @@ void GameManager::setupResources()
 
 bool GameManager::restoreSavedConfig(Ogre::Root* engineRoot)
 {
+    Ogre::LogManager& logs = Ogre::LogManager::getSingleton();
     try
     {
-        return engineRoot->restoreConfig();
+        if (!engineRoot->restoreConfig() || !engineRoot->getRenderSystem())
+        {
+            logs.logMessage("[GameManager] no saved configuration to restore (no file, or its render system "
+                            "is not available)");
+            return false;
+        }
     }
     catch (const Ogre::Exception& e)
     {
         // A hand-edited or stale value; the player chooses again.
-        Ogre::LogManager::getSingleton().logMessage(
-            "[GameManager] the saved configuration could not be restored: " + e.getFullDescription());
+        logs.logMessage("[GameManager] the saved configuration could not be restored: " + e.getFullDescription());
         return false;
     }
+
+    // The engine takes any text as the video mode and opens a window of
+    // whatever it reads out of it, up to 65535 pixels a side: a window that
+    // size would need gigabytes of frame buffer.
+    Ogre::RenderSystem* renderSystem = engineRoot->getRenderSystem();
+    const Ogre::ConfigOptionMap& options = renderSystem->getConfigOptions();
+    const Ogre::ConfigOptionMap::const_iterator mode = options.find("Video Mode");
+    if (mode != options.end())
+    {
+        int width = 0, height = 0;
+        if (std::sscanf(mode->second.currentValue.c_str(), " %d x %d", &width, &height) != 2 ||
+            width < 1 || height < 1 || width > kMaxWindowSide || height > kMaxWindowSide)
+        {
+            logs.logMessage("[GameManager] the saved video mode '" + mode->second.currentValue +
+                            "' is not a usable window size");
+            return false;
+        }
+    }
+    return true;
 }
 
 bool GameManager::configure()
