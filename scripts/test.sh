@@ -17,4 +17,5 @@ else
 fi
 cd "$dir"
 ctest --output-on-failure -j2 --timeout 900
+[ "${1:-}" = "--sanitize" ] || bash "$root/scripts/fuzz.sh" 60
 
