@@ -13,10 +13,14 @@
 //   bench_racestate [races, default 10] [seconds of frame timing, default 30]
 #include "gamedriver.h"
 
+#include "core/gamemanager.h"
+
 #include "menus/carselectstate.h"
 #include "menus/mainmenustate.h"
 #include "menus/pausestate.h"
 #include "race/playstate.h"
+
+#include <Ogre.h>
 
 #include <algorithm>
 #include <chrono>
@@ -24,11 +28,21 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <time.h>
 #include <vector>
 
 namespace
 {
     using Clock = std::chrono::steady_clock;
+
+    // Processor time of the whole process (the renderer's threads included),
+    // in milliseconds: what a frame costs whatever else the machine runs.
+    double processMilliseconds()
+    {
+        timespec t;
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return t.tv_sec * 1e3 + t.tv_nsec * 1e-6;
+    }
 
     double millisecondsSince(Clock::time_point start)
     {
@@ -61,8 +75,10 @@ int main(int argc, char** argv)
     const int races = argc > 1 ? std::max(2, std::atoi(argv[1])) : 10;
     const double timedSeconds = argc > 2 ? std::atof(argv[2]) : 30;
 
-    std::vector<double> frames, setups, teardowns, residentAfter;
+    std::vector<double> frames, frameProcessor, setups, teardowns, residentAfter;
+    double lastProcessor = 0;
     double peakAfterTwo = 0;
+    size_t triangles = 0, batches = 0;   // of the last timed frame
     Clock::time_point mark, lastFrame;
     GameState* const menu = MainMenuState::getSingletonPtr();
     GameState* const race = PlayState::getSingletonPtr();
@@ -79,14 +95,32 @@ int main(int argc, char** argv)
 
         // Settle on the wheels, then hold W: both cars drive.
         game.then([&] { return game.framesInStep() >= 30; });
-        game.then([&] { GameDriver::keyDown(OIS::KC_W); mark = lastFrame = Clock::now(); return true; });
+        game.then([&]
+        {
+            GameDriver::keyDown(OIS::KC_W);
+            mark = lastFrame = Clock::now();
+            lastProcessor = processMilliseconds();
+            return true;
+        });
         const double seconds = number == 1 ? timedSeconds : 3;
         game.then([&, number, seconds]
         {
             const Clock::time_point now = Clock::now();
+            const double processNow = processMilliseconds();
             if (number == 1)
+            {
                 frames.push_back(std::chrono::duration<double, std::milli>(now - lastFrame).count());
+                frameProcessor.push_back(processNow - lastProcessor);
+            }
             lastFrame = now;
+            lastProcessor = processNow;
+            if (number == 1)
+            {
+                const Ogre::RenderTarget::FrameStats& stats =
+                    GameManager::getSingletonPtr()->getRenderWindow()->getStatistics();
+                triangles = stats.triangleCount;
+                batches = stats.batchCount;
+            }
             return std::chrono::duration<double>(now - mark).count() >= seconds;
         });
         game.then([] { GameDriver::keyUp(OIS::KC_W); GameDriver::keyUp(OIS::KC_ESCAPE); return true; });
@@ -114,6 +148,9 @@ int main(int argc, char** argv)
 
     std::printf("frame time over %.0f s (%zu frames): median %.2f ms, p99 %.2f ms\n", timedSeconds,
                 frames.size(), percentile(frames, 0.5), percentile(frames, 0.99));
+    std::printf("processor time per frame (all threads): median %.2f ms, p99 %.2f ms\n",
+                percentile(frameProcessor, 0.5), percentile(frameProcessor, 0.99));
+    std::printf("last timed frame: %zu triangles in %zu batches\n", triangles, batches);
     std::printf("race set-up (Apply Changes -> first race frame): median %.0f ms over %zu races\n",
                 percentile(setups, 0.5), setups.size());
     std::printf("race teardown (Quit to Main Menu -> first menu frame): median %.0f ms\n",
