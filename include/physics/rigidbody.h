@@ -39,10 +39,19 @@ public:
     // The RigidBody a Bullet object belongs to, or null for any other object.
     static RigidBody* fromCollisionObject(const btCollisionObject* object);
 
+    // Forces and torques applied during a frame act for the whole frame,
+    // but Bullet clears them after every step call. holdFrameForces keeps
+    // the totals gathered so far; reapplyFrameForces puts them back before
+    // each further step call of the same frame.
+    void holdFrameForces();
+    void reapplyFrameForces();
+
 private:
     std::string                      name;         // "RigidBody<n>", unique within one world
     Ogre::SceneNode*                 node;         // the node the body moves (not owned)
     std::unique_ptr<CollisionShape>  shape;        // owned; destroyed after the body
     std::unique_ptr<NodeMotionState> motionState;  // owned; destroyed after the body
     std::unique_ptr<btRigidBody>     body;         // owned; destroyed first
+    Ogre::Vector3                    heldForce;    // this frame's total force (world frame)
+    Ogre::Vector3                    heldTorque;   // this frame's total torque (world frame)
 };

@@ -192,9 +192,18 @@ void Physics::stepSimulation(unsigned long elapsedMs)
     if (seconds > ONE_SUBSTEP_SECONDS)
         count = static_cast<int>(std::ceil(static_cast<float>(seconds) * 60.0f));
 
+    // A long frame runs several step calls; the forces the frame applied
+    // (drive torque, downforce) act in each of them, as they would over the
+    // same time at 60 frames per second.
+    for (RigidBody* body : bodies)
+        body->holdFrameForces();
+
     btDiscreteDynamicsWorld* bulletWorld = world->getBulletWorld();
     for (int i = 0; i < count; ++i)
     {
+        if (i > 0)
+            for (RigidBody* body : bodies)
+                body->reapplyFrameForces();
         // Bullet's accumulator decides whether this call runs a substep;
         // contacts of that substep are delivered before the next one.
         Physics* outer = steppingInstance;

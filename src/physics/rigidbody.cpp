@@ -9,7 +9,8 @@ RigidBody::RigidBody(const std::string& name, Ogre::SceneNode* node,
                      std::unique_ptr<CollisionShape> shapeIn, float mass,
                      float restitution, float friction,
                      const Ogre::Vector3& position, const Ogre::Quaternion& orientation)
-    : name(name), node(node), shape(std::move(shapeIn))
+    : name(name), node(node), shape(std::move(shapeIn)),
+      heldForce(Ogre::Vector3::ZERO), heldTorque(Ogre::Vector3::ZERO)
 {
     const btTransform startPose(btQuaternion(orientation.x, orientation.y, orientation.z, orientation.w),
                                 btVector3(position.x, position.y, position.z));
@@ -37,4 +38,20 @@ RigidBody::~RigidBody()
 RigidBody* RigidBody::fromCollisionObject(const btCollisionObject* object)
 {
     return object ? static_cast<RigidBody*>(object->getUserPointer()) : nullptr;
+}
+
+void RigidBody::holdFrameForces()
+{
+    const btVector3& force  = body->getTotalForce();
+    const btVector3& torque = body->getTotalTorque();
+    heldForce  = Ogre::Vector3(force.x(), force.y(), force.z());
+    heldTorque = Ogre::Vector3(torque.x(), torque.y(), torque.z());
+}
+
+void RigidBody::reapplyFrameForces()
+{
+    if (heldForce == Ogre::Vector3::ZERO && heldTorque == Ogre::Vector3::ZERO)
+        return;
+    body->applyCentralForce(btVector3(heldForce.x, heldForce.y, heldForce.z));
+    body->applyTorque(btVector3(heldTorque.x, heldTorque.y, heldTorque.z));
 }

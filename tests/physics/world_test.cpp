@@ -182,3 +182,39 @@ TEST_F(PhysicsTest, LocalVelocitiesForcesAndTorquesTurnWithTheBody)
     EXPECT_EQ(physics->getLinearVelocity(none), Ogre::Vector3::ZERO);
     physics->applyLocalTorque(none, Ogre::Vector3::UNIT_Y, 5);
 }
+
+TEST_F(PhysicsTest, ForcesOfAFrameActForTheWholeFrame)
+{
+    // A force and a torque applied once per frame, as the car controller
+    // drives, act in every substep of that frame: the speed and spin gained
+    // per simulated second are the same at any frame rate.
+    struct Row { unsigned long frameMs; int frames; };
+    const Row rows[] = {{16, 60}, {34, 30}, {100, 10}, {250, 4}};
+    float spinPerSecond = 0.0f;
+    for (const Row& row : rows)
+    {
+        physics->initWorld(sceneManager);
+        static int substeps;
+        substeps = 0;
+        bulletWorld()->setInternalTickCallback([](btDynamicsWorld*, btScalar) { ++substeps; });
+        Ogre::SceneNode* n = node("unitbox", Ogre::Vector3::ZERO);
+        physics->addDynamicBody(n, 2, Physics::SHAPE_SPHERE, CHASSIS.group, CHASSIS.mask, true);
+        physics->setGravity(n, Ogre::Vector3::ZERO);
+        physics->setDamping(n, 0, 0);
+        for (int i = 0; i < row.frames; ++i)
+        {
+            physics->applyForce(n, Ogre::Vector3::UNIT_X, 10);
+            physics->applyTorque(n, Ogre::Vector3::UNIT_Y, 1);
+            physics->stepSimulation(row.frameMs);
+        }
+        const float simulated = substeps / 60.0f;
+        ASSERT_GT(simulated, 0.5f) << row.frameMs << " ms frames";
+        // 10 N on 2 kg: 5 m/s for every simulated second.
+        EXPECT_NEAR(physics->getLinearVelocity(n).x / simulated, 5.0f, 0.1f) << row.frameMs << " ms frames";
+        const float spin = physics->getAngularVelocity(n).y / simulated;
+        if (spinPerSecond == 0.0f)
+            spinPerSecond = spin;
+        EXPECT_GT(spin, 0.0f) << row.frameMs << " ms frames";
+        EXPECT_NEAR(spin, spinPerSecond, 0.02f * spinPerSecond) << row.frameMs << " ms frames";
+    }
+}
