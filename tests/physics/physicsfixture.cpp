@@ -2,9 +2,8 @@
 
 #include "physics/physicseventargs.h"
 
-Ogre::LogManager*                  PhysicsTest::logManager = nullptr;
-Ogre::Root*                        PhysicsTest::root = nullptr;
-Ogre::DefaultHardwareBufferManager* PhysicsTest::buffers = nullptr;
+HeadlessEngine* PhysicsTest::engine = nullptr;
+Ogre::Root*     PhysicsTest::root = nullptr;
 
 void ContactRecorder::handleEvent(Publisher* sender, IEventArgs* args)
 {

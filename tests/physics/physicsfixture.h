@@ -3,11 +3,11 @@
 // test. Log lines are captured so tests can check what was reported.
 #pragma once
 
+#include "headlessengine.h"
 #include "physics/dynamicsworld.h"
 #include "physics/physics.h"
 #include "physics/rigidbody.h"
 
-#include <OgreDefaultHardwareBufferManager.h>
 #include <OgreLogManager.h>
 #include <OgreManualObject.h>
 #include <OgreMeshManager.h>
@@ -52,11 +52,8 @@ class PhysicsTest : public ::testing::Test
 public:
     static void SetUpTestSuite()
     {
-        logManager = new Ogre::LogManager();
-        logManager->createLog("physics-test.log", true, false, true);
-        root = new Ogre::Root("", "", "");
-        buffers = new Ogre::DefaultHardwareBufferManager();
-        Ogre::MaterialManager::getSingleton().initialise();
+        engine = new HeadlessEngine();
+        root = engine->getRoot();
         makeBoxMesh("unitbox", 0.5f, Ogre::Vector3::ZERO);
         makeBoxMesh("offsetbox", 0.5f, Ogre::Vector3(0, 2, 0));
         makeGridMesh("ground", 40, 20.0f);
@@ -64,10 +61,8 @@ public:
     }
     static void TearDownTestSuite()
     {
-        Ogre::MeshManager::getSingleton().removeAll();
-        delete root;
-        delete buffers;
-        delete logManager;
+        delete engine;
+        engine = nullptr;
         root = nullptr;
     }
 
@@ -142,9 +137,8 @@ protected:
         root->destroySceneManager(sm);
     }
 
-    static Ogre::LogManager*                  logManager;
-    static Ogre::Root*                        root;
-    static Ogre::DefaultHardwareBufferManager* buffers;
+    static HeadlessEngine* engine;
+    static Ogre::Root*     root;     // the engine's
 
     Ogre::SceneManager* sceneManager = nullptr;
     Physics*            physics = nullptr;

@@ -7,9 +7,9 @@
 #include <unistd.h>
 
 #include <Ogre.h>
-#include <OgreParticleSystemManager.h>
-#include <OgreOverlaySystem.h>
-#include <OgreDefaultHardwareBufferManager.h>
+#include <memory>
+
+#include "headlessengine.h"
 
 #include "physics/physics.h"
 #include "race/bulletcontroller.h"
@@ -22,84 +22,34 @@
 
 namespace
 {
-    struct Engine
-    {
-        Ogre::LogManager*                   logs = nullptr;
-        Ogre::Root*                         root = nullptr;
-        Ogre::OverlaySystem*                overlays = nullptr;
-        Ogre::DefaultHardwareBufferManager* buffers = nullptr;
-        Ogre::DefaultTextureManager*        textures = nullptr;
-        Ogre::ControllerManager*            controllers = nullptr;   // made here when the root did not
-        Ogre::SceneManager*                 scene = nullptr;
-    };
-    Engine engine;
+    // The engine of this test program: made on first use, released after
+    // the last test.
+    std::unique_ptr<HeadlessEngine> engine;
+    Ogre::SceneManager*             scene = nullptr;   // owned by the engine's root
 
-    // Tears the engine down after the last test, in reverse order. Meshes
-    // hold buffers of the default buffer manager, so they go first.
     class EngineEnvironment : public ::testing::Environment
     {
     public:
         void TearDown() override
         {
-            if (!engine.root)
-                return;
-            Ogre::MeshManager::getSingleton().removeAll();
-            delete engine.overlays;
-            Ogre::MaterialManager::getSingleton().removeAll();
-            Ogre::TextureManager::getSingleton().removeAll();
-            delete engine.textures;
-            delete engine.controllers;
-            delete engine.root;   // destroys the scene manager and the resources
-            delete engine.buffers;
-            delete engine.logs;
-            engine = Engine();
+            scene = nullptr;
+            engine.reset();
         }
     };
     ::testing::Environment* const environment =
         ::testing::AddGlobalTestEnvironment(new EngineEnvironment);
-
-    // Where the installed engine keeps its plugins, as the game's plugin list says.
-    std::string pluginFolder()
-    {
-        std::ifstream in(std::string(RAVELIN_GAME_DIR) + "/config/Plugins.cfg");
-        std::string line;
-        while (std::getline(in, line))
-            if (line.compare(0, 13, "PluginFolder=") == 0)
-                return line.substr(13);
-        return ".";
-    }
-
-    void addGroup(const char* folder, const char* group)
-    {
-        Ogre::ResourceGroupManager::getSingleton().addResourceLocation(
-            std::string(RAVELIN_GAME_DIR) + "/media/" + folder, "FileSystem", group);
-    }
 }
 
 Ogre::SceneManager* headless::sceneManager()
 {
-    if (engine.scene)
-        return engine.scene;
-    engine.logs = new Ogre::LogManager();
-    engine.logs->createLog(std::string(RAVELIN_GAME_DIR) + "/race_test.log", true, false, false);
-    engine.root = new Ogre::Root("", "", "");
-    engine.overlays = new Ogre::OverlaySystem();
-    engine.buffers = new Ogre::DefaultHardwareBufferManager();
-    engine.textures = new Ogre::DefaultTextureManager();
-    Ogre::MaterialManager::getSingleton().initialise();
-    Ogre::MeshManager::getSingleton()._initialise();
-    engine.root->loadPlugin(pluginFolder() + "/Plugin_ParticleFX");
-    engine.root->loadPlugin(pluginFolder() + "/Codec_STBI");
-    Ogre::ParticleSystemManager::getSingleton()._initialise();   // billboard renderer
-    if (!Ogre::ControllerManager::getSingletonPtr())
-        engine.controllers = new Ogre::ControllerManager();   // particle systems run on it
-    addGroup("general", "General");
-    addGroup("car", "Car");
-    addGroup("track1", "Track1");
-    for (const char* group : { "General", "Car", "Track1" })
-        Ogre::ResourceGroupManager::getSingleton().initialiseResourceGroup(group);
-    engine.scene = engine.root->createSceneManager("DefaultSceneManager", "ST_GENERIC");
-    return engine.scene;
+    if (scene)
+        return scene;
+    engine.reset(new HeadlessEngine(std::string(RAVELIN_GAME_DIR) + "/race_test.log"));
+    engine->loadGamePlugin("Plugin_ParticleFX");
+    engine->loadGamePlugin("Codec_STBI");
+    engine->addGameGroups();
+    scene = engine->getRoot()->createSceneManager("DefaultSceneManager", "ST_GENERIC");
+    return scene;
 }
 
 RaceWorld::RaceWorld()

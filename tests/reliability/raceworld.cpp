@@ -1,10 +1,8 @@
 #include "raceworld.h"
 
-#include <cmath>
-
 #include <Ogre.h>
-#include <OgreDefaultHardwareBufferManager.h>
-#include <OgreMeshSerializer.h>
+
+#include "headlessengine.h"
 
 #include "physics/physics.h"
 #include "race/bulletcontroller.h"
@@ -15,35 +13,6 @@
 namespace
 {
     const char* const GROUP = "ReliabilityRace";
-
-    // A closed box of half-size 1, positions only.
-    void exportBoxMesh(const std::string& path)
-    {
-        using namespace Ogre;
-        MeshPtr mesh = MeshManager::getSingleton().createManual("reliability_box_source", GROUP);
-        SubMesh* sub = mesh->createSubMesh();
-        sub->useSharedVertices = false;
-        sub->vertexData = new VertexData();
-        sub->vertexData->vertexDeclaration->addElement(0, 0, VET_FLOAT3, VES_POSITION);
-        const float corners[24] = {-1, -1, -1, 1, -1, -1, 1, 1, -1, -1, 1, -1,
-                                   -1, -1, 1,  1, -1, 1,  1, 1, 1,  -1, 1, 1};
-        HardwareVertexBufferSharedPtr vertices = HardwareBufferManager::getSingleton().createVertexBuffer(
-            3 * sizeof(float), 8, HardwareBuffer::HBU_STATIC_WRITE_ONLY, true);
-        vertices->writeData(0, vertices->getSizeInBytes(), corners, true);
-        sub->vertexData->vertexBufferBinding->setBinding(0, vertices);
-        sub->vertexData->vertexCount = 8;
-        const uint16 faces[36] = {0, 2, 1, 0, 3, 2,  4, 5, 6, 4, 6, 7,  0, 1, 5, 0, 5, 4,
-                                  3, 6, 2, 3, 7, 6,  0, 4, 7, 0, 7, 3,  1, 2, 6, 1, 6, 5};
-        sub->indexData->indexBuffer = HardwareBufferManager::getSingleton().createIndexBuffer(
-            HardwareIndexBuffer::IT_16BIT, 36, HardwareBuffer::HBU_STATIC_WRITE_ONLY, true);
-        sub->indexData->indexBuffer->writeData(0, sizeof(faces), faces, true);
-        sub->indexData->indexCount = 36;
-        sub->setMaterialName("BaseWhite");
-        mesh->_setBounds(AxisAlignedBox(-1, -1, -1, 1, 1, 1));
-        mesh->_setBoundingSphereRadius(std::sqrt(3.0f));
-        MeshSerializer().exportMesh(mesh.get(), path);
-        MeshManager::getSingleton().remove(mesh);
-    }
 
     Ogre::SceneNode* boxNode(Ogre::SceneManager* scene, Ogre::SceneNode* parent, const std::string& name,
                              const Ogre::Vector3& position, const Ogre::Vector3& scale)
@@ -58,16 +27,12 @@ namespace
 RaceWorld::RaceWorld()
     : scene(nullptr), world(nullptr), groundNode(nullptr)
 {
-    root.reset(new Ogre::Root("", "", ""));
-    buffers.reset(new Ogre::DefaultHardwareBufferManager());
-    controllers.reset(new Ogre::ControllerManager());
-    Ogre::MaterialManager::getSingleton().initialise();
-    Ogre::ParticleSystemManager::getSingleton()._initialise();
+    engine.reset(new HeadlessEngine());
 
     Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
     groups.createResourceGroup(GROUP);
-    exportBoxMesh(dir.path + "/box.mesh");
-    exportBoxMesh(dir.path + "/BULLET.mesh");
+    HeadlessEngine::exportBoxMesh(dir.path + "/box.mesh");
+    HeadlessEngine::exportBoxMesh(dir.path + "/BULLET.mesh");
     groups.addResourceLocation(dir.path, "FileSystem", GROUP);
     groups.initialiseResourceGroup(GROUP);
 
@@ -75,7 +40,7 @@ RaceWorld::RaceWorld()
     Ogre::ParticleSystem* smoke = Ogre::ParticleSystemManager::getSingleton().createTemplate("Examples/Smoke", GROUP);
     smoke->setParticleQuota(20);
 
-    scene = root->createSceneManager(Ogre::DefaultSceneManagerFactory::FACTORY_TYPE_NAME, "ST_GENERIC");
+    scene = engine->getRoot()->createSceneManager(Ogre::DefaultSceneManagerFactory::FACTORY_TYPE_NAME, "ST_GENERIC");
     world = Physics::getSingletonPtr();
     world->initWorld(scene);
 
@@ -95,12 +60,8 @@ RaceWorld::~RaceWorld()
     delete ObjectManager::peekSingletonPtr();
     delete world;
     scene->clearScene();
-    root->destroySceneManager(scene);
-    Ogre::ParticleSystemManager::getSingleton().removeAllTemplates();
-    controllers.reset();
-    Ogre::MeshManager::getSingleton().removeAll();
-    root.reset();
-    buffers.reset();
+    engine->getRoot()->destroySceneManager(scene);
+    engine.reset();
 }
 
 Car* RaceWorld::addCar(const std::string& name, TrackData* track, ICarBehavior* behavior)

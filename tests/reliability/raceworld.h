@@ -19,11 +19,9 @@ class Car;
 class ICarBehavior;
 class Physics;
 class TrackData;
+class HeadlessEngine;
 namespace Ogre
 {
-    class ControllerManager;
-    class DefaultHardwareBufferManager;
-    class Root;
     class SceneManager;
     class SceneNode;
 }
@@ -55,9 +53,7 @@ public:
 
 private:
     reliability::ScratchDir                              dir;         // the group's folder
-    std::unique_ptr<Ogre::Root>                          root;        // engine
-    std::unique_ptr<Ogre::DefaultHardwareBufferManager>  buffers;     // meshes without a render system
-    std::unique_ptr<Ogre::ControllerManager>             controllers; // particle and texture controllers
+    std::unique_ptr<HeadlessEngine>                      engine;      // root without a render system
     Ogre::SceneManager*                                  scene;       // "ST_GENERIC", owned by the root
     Physics*                                             world;       // owned: the race's physics world
     Ogre::SceneNode*                                     groundNode;  // "I'm Track", a static box

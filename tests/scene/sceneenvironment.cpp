@@ -1,8 +1,8 @@
 #include "sceneenvironment.h"
 
-#include <OgreDefaultHardwareBufferManager.h>
-#include <OgreMeshSerializer.h>
 #include <gtest/gtest.h>
+
+#include "headlessengine.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -26,41 +26,6 @@ struct LogCapture : Ogre::LogListener
     }
 };
 
-// A closed box of 8 corners and 12 triangles (positions only), half-size 1:
-// enough for entities, bounding boxes and triangle-mesh bodies.
-void exportBoxMesh(const std::string& path)
-{
-    using namespace Ogre;
-    MeshPtr mesh = MeshManager::getSingleton().createManual("scenetest_box_source", kGroup);
-    SubMesh* sub = mesh->createSubMesh();
-    sub->useSharedVertices = false;
-    sub->vertexData = new VertexData();
-    sub->vertexData->vertexDeclaration->addElement(0, 0, VET_FLOAT3, VES_POSITION);
-    const float corners[24] = {-1, -1, -1, 1, -1, -1, 1, 1, -1, -1, 1, -1,
-                               -1, -1, 1,  1, -1, 1,  1, 1, 1,  -1, 1, 1};
-    HardwareVertexBufferSharedPtr vertices = HardwareBufferManager::getSingleton().createVertexBuffer(
-        3 * sizeof(float), 8, HardwareBuffer::HBU_STATIC_WRITE_ONLY, true);
-    vertices->writeData(0, vertices->getSizeInBytes(), corners, true);
-    sub->vertexData->vertexBufferBinding->setBinding(0, vertices);
-    sub->vertexData->vertexCount = 8;
-
-    const uint16 faces[36] = {0, 2, 1, 0, 3, 2,  4, 5, 6, 4, 6, 7,  0, 1, 5, 0, 5, 4,
-                              3, 6, 2, 3, 7, 6,  0, 4, 7, 0, 7, 3,  1, 2, 6, 1, 6, 5};
-    sub->indexData->indexBuffer = HardwareBufferManager::getSingleton().createIndexBuffer(
-        HardwareIndexBuffer::IT_16BIT, 36, HardwareBuffer::HBU_STATIC_WRITE_ONLY, true);
-    sub->indexData->indexBuffer->writeData(0, sizeof(faces), faces, true);
-    sub->indexData->indexCount = 36;
-    sub->setMaterialName("BaseWhite");
-    mesh->_setBounds(AxisAlignedBox(-1, -1, -1, 1, 1, 1));
-    mesh->_setBoundingSphereRadius(std::sqrt(3.0f));
-
-    // Marked loaded (it has no loader: the data is all here) so that
-    // dropping it frees the submesh again.
-    mesh->load();
-    MeshSerializer().exportMesh(mesh.get(), path);
-    MeshManager::getSingleton().remove(mesh);
-}
-
 class SceneEnvironment : public ::testing::Environment
 {
 public:
@@ -69,30 +34,18 @@ public:
         logManager.reset(new Ogre::LogManager());
         Ogre::Log* log = logManager->createLog("scene_tests.log", true, false, true);
         log->addListener(&capture);
-        ogreRoot.reset(new Ogre::Root("", "", ""));
-        buffers.reset(new Ogre::DefaultHardwareBufferManager());
-        // Root::initialise would do these three with a render system.
-        controllers.reset(new Ogre::ControllerManager());
-        Ogre::MaterialManager::getSingleton().initialise();
-        Ogre::ParticleSystemManager::getSingleton()._initialise();
+        engine.reset(new HeadlessEngine());
 
         char pattern[] = "/tmp/ravelin-scene-XXXXXX";
         folder = mkdtemp(pattern);
         Ogre::ResourceGroupManager::getSingleton().createResourceGroup(kGroup);
-        exportBoxMesh(folder + "/box.mesh");
+        HeadlessEngine::exportBoxMesh(folder + "/box.mesh");
         reindex();
     }
 
     void TearDown() override
     {
-        // Templates made by tests die before the controllers they use.
-        Ogre::ParticleSystemManager::getSingleton().removeAllTemplates();
-        controllers.reset();
-        // Meshes give their buffers back to the buffer manager, so both go
-        // before it.
-        Ogre::MeshManager::getSingleton().removeAll();
-        ogreRoot.reset();
-        buffers.reset();
+        engine.reset();
         logManager.reset();
         std::filesystem::remove_all(folder);
     }
@@ -106,9 +59,7 @@ public:
 
     LogCapture                                         capture;
     std::unique_ptr<Ogre::LogManager>                  logManager;
-    std::unique_ptr<Ogre::Root>                        ogreRoot;
-    std::unique_ptr<Ogre::ControllerManager>           controllers;
-    std::unique_ptr<Ogre::DefaultHardwareBufferManager> buffers;
+    std::unique_ptr<HeadlessEngine>                    engine;
     std::string                                        folder;
 };
 
@@ -150,6 +101,6 @@ std::vector<std::string> linesOf(const std::string& speaker)
     return out;
 }
 
-Ogre::Root* root() { return environment->ogreRoot.get(); }
+Ogre::Root* root() { return environment->engine->getRoot(); }
 
 } // namespace scenetest
