@@ -1,21 +1,33 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the game and its tests, and runs every test.
-#   scripts/test.sh            normal build in build/
-#   scripts/test.sh --sanitize AddressSanitizer + UndefinedBehaviorSanitizer build in build-asan/
+# Installs what is missing, builds the game and its tests, and runs every test:
+#  1. the suite in the normal build (build/);
+#  2. every fuzz harness for 60 s (clang build in build-fuzz/);
+#  3. the suite again, built with AddressSanitizer + UndefinedBehaviorSanitizer
+#     and leak detection (build-asan/): any report fails the test that made it.
+#   scripts/test.sh              all three
+#   scripts/test.sh --normal     the normal build only
+#   scripts/test.sh --sanitize   the sanitizer build only
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+mode="${1:---all}"
+case "$mode" in --all|--normal|--sanitize) ;; *) echo "usage: scripts/test.sh [--normal|--sanitize]" >&2; exit 2 ;; esac
 bash "$root/scripts/install-deps.sh"
-if [ "${1:-}" = "--sanitize" ]; then
-    dir="$root/build-asan"
-    bash "$root/scripts/build.sh" "$dir" -DCMAKE_BUILD_TYPE=Debug -DRAVELIN_SANITIZE=ON -DRAVELIN_BENCH=OFF
+
+if [ "$mode" != --sanitize ]; then
+    bash "$root/scripts/build.sh" "$root/build"
+    (cd "$root/build" && ctest --output-on-failure -j2 --timeout 900)
+fi
+
+if [ "$mode" = --all ]; then
+    bash "$root/scripts/fuzz.sh" 60
+fi
+
+if [ "$mode" != --normal ]; then
+    bash "$root/scripts/build.sh" "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DRAVELIN_SANITIZE=ON -DRAVELIN_BENCH=OFF
+    # Suppressions cover Debian's uninstrumented system libraries only; each
+    # is explained in its file.
     export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:suppressions=$root/tests/sanitizers/asan.supp"
     export LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$root/tests/sanitizers/ubsan.supp"
-else
-    dir="$root/build"
-    bash "$root/scripts/build.sh" "$dir"
+    (cd "$root/build-asan" && ctest --output-on-failure -j2 --timeout 900)
 fi
-cd "$dir"
-ctest --output-on-failure -j2 --timeout 900
-[ "${1:-}" = "--sanitize" ] || bash "$root/scripts/fuzz.sh" 60
-
