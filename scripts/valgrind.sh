@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Long play of the real program under valgrind memcheck: it starts under
+# Xvfb, goes from the main menu through car selection into a race, drives
+# with W held and fires now and then until MINUTES (default 3) have passed
+# since start, pauses, quits to the main menu and quits. Passes when the
+# program ends with exit code 0 and memcheck saw no invalid read, write or
+# free and no definitely lost block (uses of uninitialised values, which
+# Mesa's software renderer makes, are counted, not failed). The full report
+# is written to build/valgrind.log.
+#   bash scripts/valgrind.sh [MINUTES]
+set -uo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+minutes="${1:-3}"
+bash "$root/scripts/install-deps.sh" || exit 1
+bash "$root/scripts/build.sh" "$root/build" || exit 1
+
+source "$root/tests/blackbox/lib/gamerun.sh"
+gamerun_setup valgrind "$root/build/game"
+report="$root/build/valgrind.log"
+started=$(date +%s)
+gamerun_start valgrind --tool=memcheck --leak-check=full --show-leak-kinds=definite \
+    --errors-for-leak-kinds=definite --num-callers=40 --log-file="$report"
+
+# Places at 1280 x 720, as the race run of the black-box tests uses them.
+start_game=(640 362); apply=(1210 342); quit_race=(640 385); quit_game=(640 430)
+
+wait_log "Finished loading resource group RTShaderSystemMaterialsGroup" 900 || fail "no main menu"
+say "main menu after $(( $(date +%s) - started )) s"
+click_until "${start_game[@]}" "\[CarSelectState\] car selection ready" 120 || fail "no car selection"
+sleep 5
+click_until "${apply[@]}" "\[PlayState\] race ready" 300 || fail "no race"
+say "race after $(( $(date +%s) - started )) s"
+window="$(xdotool search --name "Team Ravelin Game" | head -1)"
+[ -n "$window" ] && xdotool windowfocus --sync "$window" >/dev/null 2>&1
+xdotool keydown w
+while [ $(( $(date +%s) - started )) -lt $(( minutes * 60 )) ]; do
+    kill -0 "$game_pid" 2>/dev/null || fail "the program ended during the race"
+    sleep 15
+    xdotool click 1
+done
+xdotool keyup w
+xdotool key Escape
+wait_log "\[PauseState\] race paused" 300 || fail "Escape did not pause the race"
+click_until "${quit_race[@]}" "\[PlayState\] race left" 120 || fail "\"Quit to Main Menu\" did not end the race"
+grep "\[PlayState\] race left" "$log" | tail -1
+for _ in $(seq 1 20); do
+    kill -0 "$game_pid" 2>/dev/null || break
+    xdotool mousemove "${quit_game[@]}" sleep 0.2 click 1 >/dev/null 2>&1
+    sleep 10
+done
+wait_exit 600 || fail "the program did not end"
+say "ended with exit code $exit_code after $(( $(date +%s) - started )) s"
+
+invalid=$(grep -c -E "Invalid (read|write|free)|Mismatched free" "$report")
+uninitialised=$(grep -c "uninitialised" "$report")
+definite=$(sed -n 's/.*definitely lost: \([0-9,]*\) bytes.*/\1/p' "$report" | tr -d , | tail -1)
+summary=$(grep "ERROR SUMMARY" "$report" | tail -1)
+say "memcheck: ${summary#*== }; definitely lost ${definite:-0} bytes; invalid accesses $invalid; uses of uninitialised values $uninitialised"
+[ "$exit_code" -eq 0 ] || fail "exit code $exit_code"
+[ "$invalid" -eq 0 ] || fail "memcheck reports invalid accesses (see $report)"
+[ "${definite:-0}" -eq 0 ] || fail "memcheck reports definitely lost memory (see $report)"
+grep -qi "exception" "$log" && fail "the log reports an exception"
+say "ok"
