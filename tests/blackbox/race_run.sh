@@ -10,9 +10,10 @@
 #   bash race_run.sh GAME_DIR
 #
 # Key events go to the window that has the input focus. With no window
-# manager the server's focus follows the pointer over the root window, so the
-# script focuses the game window itself before it types. (Keys sent with
-# "--window" travel as synthetic events, which the game does not read.)
+# manager the server's focus follows the pointer ("pointer root"): a key
+# typed while the pointer is outside the game window never reaches it. The
+# script focuses the game window itself before it types, so the keys stay
+# real keyboard events wherever the pointer is.
 set -uo pipefail
 game="$(cd "${1:?game directory}" && pwd)"
 src="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
@@ -96,7 +97,7 @@ sleep 2   # the cars settle on their wheels
 xdotool keydown w; sleep 6; xdotool keyup w
 xdotool click 1          # in place: a motion would turn the chase camera
 xdotool key Print
-for _ in $(seq 1 20); do
+for _ in $(seq 1 60); do
     grep -q "\[PlayState\] screenshot written" "$log" && break
     sleep 0.25
 done
