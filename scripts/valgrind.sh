@@ -19,7 +19,8 @@ gamerun_setup valgrind "$root/build/game"
 report="$root/build/valgrind.log"
 started=$(date +%s)
 gamerun_start valgrind --tool=memcheck --leak-check=full --show-leak-kinds=definite \
-    --errors-for-leak-kinds=definite --num-callers=40 --log-file="$report"
+    --errors-for-leak-kinds=definite --num-callers=40 --log-file="$report" \
+    --suppressions="$root/tests/sanitizers/valgrind.supp"
 
 # Places at 1280 x 720, as the race run of the black-box tests uses them.
 start_game=(640 362); apply=(1210 342); quit_race=(640 385); quit_game=(640 430)
