@@ -15,59 +15,9 @@
 # script focuses the game window itself before it types, so the keys stay
 # real keyboard events wherever the pointer is.
 set -uo pipefail
-game="$(cd "${1:?game directory}" && pwd)"
-src="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
-work="$(mktemp -d /tmp/ravelin_race_XXXXXX)"
-log="$work/config/Ogre.log"
-xvfb_pid=""; game_pid=""
-cleanup() {
-    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-say() { echo "[race_run] $*"; }
-fail() { say "FAIL: $*"; [ -f "$log" ] && tail -20 "$log"; exit 1; }
-
-# Waits up to $2 seconds (default 60) for a line of the log matching $1.
-wait_log() {
-    local pattern="$1" limit="${2:-60}"
-    for _ in $(seq 1 $((limit * 4))); do
-        grep -q -- "$pattern" "$log" 2>/dev/null && return 0
-        kill -0 "$game_pid" 2>/dev/null || return 1
-        sleep 0.25
-    done
-    return 1
-}
-# Clicks (x, y) until the log shows $3, waiting $4 seconds (default 10)
-# after each click, at most 6 times: the state it starts may take a while to
-# load, and a second click must not reach it.
-click_until() {
-    local x="$1" y="$2" pattern="$3" each="${4:-10}"
-    for _ in $(seq 1 6); do
-        xdotool mousemove "$x" "$y" sleep 0.2 click 1 >/dev/null 2>&1
-        wait_log "$pattern" "$each" && return 0
-    done
-    return 1
-}
-
-mkdir -p "$work/config" "$work/media/RTShaderLibCache/materials"
-cp "$game/config/Plugins.cfg" "$game/config/resources.cfg" "$work/config/"
-cp "$src/config/Ogre.cfg.default" "$work/config/Ogre.cfg"
-for m in "$game"/media/*; do
-    [ "$(basename "$m")" = RTShaderLibCache ] || ln -s "$m" "$work/media/"
-done
-for f in "$game"/*; do [ -f "$f" ] && ln -s "$f" "$work/"; done
-
-exec 3< <(Xvfb -displayfd 1 -screen 0 1280x720x24 -nolisten tcp 2>/dev/null & echo "pid $!")
-read -r _ xvfb_pid <&3
-read -r -t 20 number <&3 || fail "Xvfb did not start"
-export DISPLAY=":$number" ALSOFT_DRIVERS=null RAVELIN_NO_ERROR_WINDOW=1
-
-cd "$work"
-"$work/ravelin" > "$work/stdout.txt" 2>&1 &
-game_pid=$!
+source "$(dirname "${BASH_SOURCE[0]}")/lib/gamerun.sh"
+gamerun_setup race_run "${1:?game directory}"
+gamerun_start
 
 # Places at 1280 x 720 (the trays centre their widgets; the carousel hangs
 # from the middle of the right edge).
@@ -122,9 +72,7 @@ for _ in $(seq 1 30); do
     xdotool mousemove "${quit_game[@]}" sleep 0.2 click 1 >/dev/null 2>&1
     sleep 1
 done
-if kill -0 "$game_pid" 2>/dev/null; then fail "the program is still running after the clicks"; fi
-wait "$game_pid"; code=$?
-game_pid=""
-[ "$code" -eq 0 ] || fail "exit code $code"
+wait_exit 5 || fail "the program is still running after the clicks"
+[ "$exit_code" -eq 0 ] || fail "exit code $exit_code"
 grep -qi "exception" "$log" && fail "the log reports an exception"
 say "ok"

@@ -5,7 +5,8 @@
 #   gamerun_setup NAME GAME_DIR   private directory in $work, Xvfb, DISPLAY;
 #                                 everything is stopped and removed on exit
 #   gamerun_start [WRAPPER...]    starts the program (optionally under a
-#                                 wrapper such as valgrind); $game_pid
+#                                 wrapper such as valgrind); $game_pid,
+#                                 output in $work/stdout.txt and stderr.txt
 #   wait_log PATTERN [SECONDS]    waits for a log line (default 60 s)
 #   click_until X Y PATTERN [S]   clicks until the log shows PATTERN
 #   wait_exit SECONDS             waits for the program to end; $exit_code
@@ -49,7 +50,7 @@ gamerun_setup() {
 
 gamerun_start() {
     cd "$work"
-    "$@" "$work/ravelin" > "$work/stdout.txt" 2>&1 &
+    "$@" "$work/ravelin" > "$work/stdout.txt" 2> "$work/stderr.txt" &
     game_pid=$!
 }
 
