@@ -16,25 +16,38 @@ bash "$root/scripts/build.sh" "$root/build" || exit 1
 
 source "$root/tests/blackbox/lib/gamerun.sh"
 gamerun_setup valgrind "$root/build/game"
+# Every pixel is drawn in software under the checker: a smaller window and
+# the rasteriser in the main thread (valgrind runs one thread at a time
+# anyway) keep the frames coming.
+sed -i 's/^Video Mode=.*/Video Mode=800 x  600/' "$work/config/Ogre.cfg"
+export LP_NUM_THREADS=0
 report="$root/build/valgrind.log"
 started=$(date +%s)
+elapsed() { echo $(( $(date +%s) - started )); }
 gamerun_start valgrind --tool=memcheck --leak-check=full --show-leak-kinds=definite \
     --errors-for-leak-kinds=definite --num-callers=40 --log-file="$report" \
     --suppressions="$root/tests/sanitizers/valgrind.supp"
 
-# Places at 1280 x 720, as the race run of the black-box tests uses them.
-start_game=(640 362); apply=(1210 342); quit_race=(640 385); quit_game=(640 430)
-
 wait_log "Finished loading resource group RTShaderSystemMaterialsGroup" 900 || fail "no main menu"
-say "main menu after $(( $(date +%s) - started )) s"
-click_until "${start_game[@]}" "\[CarSelectState\] car selection ready" 120 || fail "no car selection"
-sleep 5
-click_until "${apply[@]}" "\[PlayState\] race ready" 300 || fail "no race"
-say "race after $(( $(date +%s) - started )) s"
+say "main menu after $(elapsed) s"
+# Widget places relative to the window: the trays centre their widgets, the
+# right tray hangs from the middle of the right edge.
 window="$(xdotool search --name "Team Ravelin Game" | head -1)"
-[ -n "$window" ] && xdotool windowfocus --sync "$window" >/dev/null 2>&1
+[ -n "$window" ] || fail "no game window"
+eval "$(xdotool getwindowgeometry --shell "$window")"
+cx=$((X + WIDTH / 2)); cy=$((Y + HEIGHT / 2))
+start_game=($cx $((cy + 2))); quit_game=($cx $((cy + 70))); quit_race=($cx $((cy + 25)))
+apply=($((X + WIDTH - 70)) $((cy - 18)))
+
+click_until "${start_game[@]}" "\[CarSelectState\] car selection ready" 120 || fail "no car selection"
+sleep 10
+click_until "${apply[@]}" "\[PlayState\] race ready" 300 || fail "no race"
+race_started=$(date +%s)
+say "race after $(elapsed) s"
+xdotool windowfocus --sync "$window" >/dev/null 2>&1
 xdotool keydown w
-while [ $(( $(date +%s) - started )) -lt $(( minutes * 60 )) ]; do
+# Drive for at least a minute and a half, and until MINUTES have passed.
+while [ $(( $(date +%s) - race_started )) -lt 90 ] || [ "$(elapsed)" -lt $(( minutes * 60 )) ]; do
     kill -0 "$game_pid" 2>/dev/null || fail "the program ended during the race"
     sleep 15
     xdotool click 1
@@ -42,7 +55,7 @@ done
 xdotool keyup w
 xdotool key Escape
 wait_log "\[PauseState\] race paused" 300 || fail "Escape did not pause the race"
-click_until "${quit_race[@]}" "\[PlayState\] race left" 120 || fail "\"Quit to Main Menu\" did not end the race"
+click_until "${quit_race[@]}" "\[PlayState\] race left" 180 || fail "\"Quit to Main Menu\" did not end the race"
 grep "\[PlayState\] race left" "$log" | tail -1
 for _ in $(seq 1 20); do
     kill -0 "$game_pid" 2>/dev/null || break
@@ -50,7 +63,7 @@ for _ in $(seq 1 20); do
     sleep 10
 done
 wait_exit 600 || fail "the program did not end"
-say "ended with exit code $exit_code after $(( $(date +%s) - started )) s"
+say "ended with exit code $exit_code after $(elapsed) s"
 
 invalid=$(grep -c -E "Invalid (read|write|free)|Mismatched free" "$report")
 uninitialised=$(grep -c "uninitialised" "$report")
