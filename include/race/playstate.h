@@ -53,7 +53,7 @@ public:
     void exit() override;
     void pause() override;
     void resume() override;
-    void update(unsigned long elapsedMilliseconds) override;
+    void update(unsigned long frameMilliseconds) override;
 
     void keyPressed(const OIS::KeyEvent& event) override;
     void keyReleased(const OIS::KeyEvent& event) override;

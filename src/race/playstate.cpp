@@ -48,6 +48,12 @@ namespace
     const float       kEngineVolumePerSpeed = 0.0675f / 25.0f;
     const float       kAmbienceVolume   = 0.5f;
 
+    // Longest stretch of race time one frame simulates. A frame that took
+    // longer (the race's own set-up, a stall of the machine) is played as
+    // this much: simulating all of it would make the next frame longer
+    // still whenever a physics substep costs more than 1/60 s of real time.
+    const unsigned long kMaxFrameMilliseconds = 250;
+
     const Ogre::Real  kMouseDegrees     = 0.1f;    // chase camera turn per mouse count
     const Ogre::Real  kFireCone         = 0.7f;    // radians between aim and the car's forward axis
     const Ogre::Real  kShotSpeed        = 50.0f;
@@ -607,8 +613,9 @@ void PlayState::resume()
 //   3. move the sound listener with the player's car,
 //   4. set the engine volume from the car's speed,
 //   5. refresh the console while it is open.
-void PlayState::update(unsigned long elapsedMilliseconds)
+void PlayState::update(unsigned long frameMilliseconds)
 {
+    const unsigned long elapsedMilliseconds = std::min(frameMilliseconds, kMaxFrameMilliseconds);
     physics->stepSimulation(elapsedMilliseconds);
     objectManager->update(elapsedMilliseconds);
 

@@ -7,6 +7,7 @@
 #include "menus/carselectstate.h"
 #include "menus/mainmenustate.h"
 #include "menus/pausestate.h"
+#include "physics/dynamicsworld.h"
 #include "physics/physics.h"
 #include "race/bulletcontroller.h"
 #include "race/car.h"
@@ -19,6 +20,7 @@
 #include <OgreOverlayContainer.h>
 #include <OgreTextAreaOverlayElement.h>
 #include <OgreTrays.h>
+#include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -361,6 +363,19 @@ TEST(Race, StageZeroRaces)
         EXPECT_NEAR(race()->getDot()->getLeft(), 1280 - 90 + p.x * 0.85f, 0.01);
         EXPECT_NEAR(race()->getDot()->getTop(), p.z * 0.83f + 80, 0.01);
         race()->stage = 1;
+        return true;
+    });
+    game.then([]
+    {
+        // A frame that stalled for ten seconds is played as a quarter of a
+        // second: fifteen substeps, not six hundred.
+        static int substeps;
+        substeps = 0;
+        btDiscreteDynamicsWorld* world = race()->getPhysics()->getDynamicsWorld()->getBulletWorld();
+        world->setInternalTickCallback([](btDynamicsWorld*, btScalar) { ++substeps; });
+        race()->update(10000);
+        world->setInternalTickCallback(nullptr);
+        EXPECT_EQ(substeps, 15);
         return true;
     });
     quitRace(game);
