@@ -19,8 +19,8 @@
 #include <Ogre.h>
 #include <OgreOverlayManager.h>
 
-#include "../play/gamedriver.h"
 #include "core/gamemanager.h"
+#include "gamedriver.h"
 #include "menus/carselectstate.h"
 #include "menus/mainmenustate.h"
 #include "menus/pausestate.h"
@@ -28,21 +28,10 @@
 #include "race/car.h"
 #include "race/objectmanager.h"
 #include "race/playstate.h"
+#include "residentmemory.h"
 
 namespace
 {
-    long residentKilobytes()
-    {
-        long pages = 0, resident = 0;
-        FILE* statm = std::fopen("/proc/self/statm", "r");
-        if (!statm)
-            return -1;
-        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
-            resident = -1;
-        std::fclose(statm);
-        return resident * (sysconf(_SC_PAGESIZE) / 1024);
-    }
-
     // What lives in the engine at the main menu.
     struct Census
     {

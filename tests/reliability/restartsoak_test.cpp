@@ -17,22 +17,8 @@
 #include "console/ogreconsole.h"
 #include "core/gamemanager.h"
 #include "core/loadstate.h"
+#include "residentmemory.h"
 #include "xvfbdisplay.h"
-
-namespace
-{
-    long residentKilobytes()
-    {
-        long pages = 0, resident = 0;
-        FILE* statm = std::fopen("/proc/self/statm", "r");
-        if (!statm)
-            return -1;
-        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
-            resident = -1;
-        std::fclose(statm);
-        return resident * (sysconf(_SC_PAGESIZE) / 1024);
-    }
-}
 
 TEST(RestartSoak, TwentyEngineRestartsInOneProcess)
 {
