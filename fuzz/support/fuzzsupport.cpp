@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -12,7 +11,8 @@
 #include <OgreDefaultHardwareBufferManager.h>
 #include <OgreLog.h>
 #include <OgreLogManager.h>
-#include <OgreMeshSerializer.h>
+
+#include "headlessengine.h"
 
 namespace fuzz
 {
@@ -38,37 +38,6 @@ namespace fuzz
     namespace
     {
         std::string sceneFolder;   // SCENE_GROUP's folder
-
-        void exportBoxMesh(const std::string& path)
-        {
-            using namespace Ogre;
-            MeshPtr mesh = MeshManager::getSingleton().createManual("fuzz_box_source", SCENE_GROUP);
-            SubMesh* sub = mesh->createSubMesh();
-            sub->useSharedVertices = false;
-            sub->vertexData = new VertexData();
-            sub->vertexData->vertexDeclaration->addElement(0, 0, VET_FLOAT3, VES_POSITION);
-            const float corners[24] = {-1, -1, -1, 1, -1, -1, 1, 1, -1, -1, 1, -1,
-                                       -1, -1, 1,  1, -1, 1,  1, 1, 1,  -1, 1, 1};
-            HardwareVertexBufferSharedPtr vertices = HardwareBufferManager::getSingleton().createVertexBuffer(
-                3 * sizeof(float), 8, HardwareBuffer::HBU_STATIC_WRITE_ONLY, true);
-            vertices->writeData(0, vertices->getSizeInBytes(), corners, true);
-            sub->vertexData->vertexBufferBinding->setBinding(0, vertices);
-            sub->vertexData->vertexCount = 8;
-            const uint16 faces[36] = {0, 2, 1, 0, 3, 2,  4, 5, 6, 4, 6, 7,  0, 1, 5, 0, 5, 4,
-                                      3, 6, 2, 3, 7, 6,  0, 4, 7, 0, 7, 3,  1, 2, 6, 1, 6, 5};
-            sub->indexData->indexBuffer = HardwareBufferManager::getSingleton().createIndexBuffer(
-                HardwareIndexBuffer::IT_16BIT, 36, HardwareBuffer::HBU_STATIC_WRITE_ONLY, true);
-            sub->indexData->indexBuffer->writeData(0, sizeof(faces), faces, true);
-            sub->indexData->indexCount = 36;
-            sub->setMaterialName("BaseWhite");
-            mesh->_setBounds(AxisAlignedBox(-1, -1, -1, 1, 1, 1));
-            mesh->_setBoundingSphereRadius(std::sqrt(3.0f));
-            // Only a loaded mesh frees its sub-meshes when it is unloaded;
-            // a manual one without a loader is marked loaded as it stands.
-            mesh->load();
-            MeshSerializer().exportMesh(mesh.get(), path);
-            MeshManager::getSingleton().remove(mesh);
-        }
     }
 
     Ogre::SceneManager* sceneRoot()
@@ -88,7 +57,7 @@ namespace fuzz
         std::system(("mkdir -p '" + sceneFolder + "'").c_str());
         Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
         groups.createResourceGroup(SCENE_GROUP);
-        exportBoxMesh(sceneFolder + "/box.mesh");
+        HeadlessEngine::exportBoxMesh(sceneFolder + "/box.mesh");
         for (const char* name : {"fuzz.scene", "fuzz.car"})
             std::ofstream(sceneFolder + "/" + name) << "<scene/>";
         groups.addResourceLocation(sceneFolder, "FileSystem", SCENE_GROUP);
