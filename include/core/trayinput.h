@@ -4,6 +4,7 @@
 #pragma once
 
 #include <OIS.h>
+#include <OgreInput.h>
 
 namespace OgreBites { class TrayManager; }
 
@@ -13,4 +14,8 @@ public:
     static bool mouseMoved(OgreBites::TrayManager* trays, const OIS::MouseEvent& event);
     static bool mousePressed(OgreBites::TrayManager* trays, const OIS::MouseEvent& event, OIS::MouseButtonID id);
     static bool mouseReleased(OgreBites::TrayManager* trays, const OIS::MouseEvent& event, OIS::MouseButtonID id);
+
+    // The same conversions for other OgreBites listeners (the free camera).
+    static OgreBites::MouseMotionEvent toMotionEvent(const OIS::MouseEvent& event);
+    static OgreBites::MouseButtonEvent toButtonEvent(const OIS::MouseEvent& event, OIS::MouseButtonID id, int type);
 };

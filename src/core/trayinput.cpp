@@ -14,20 +14,9 @@ namespace
         default:             return static_cast<unsigned char>(id + 1);
         }
     }
-
-    OgreBites::MouseButtonEvent toButtonEvent(const OIS::MouseEvent& event, OIS::MouseButtonID id, int type)
-    {
-        OgreBites::MouseButtonEvent out;
-        out.type = type;
-        out.x = event.state.X.abs;
-        out.y = event.state.Y.abs;
-        out.button = toButton(id);
-        out.clicks = 1;
-        return out;
-    }
 }
 
-bool TrayInput::mouseMoved(OgreBites::TrayManager* trays, const OIS::MouseEvent& event)
+OgreBites::MouseMotionEvent TrayInput::toMotionEvent(const OIS::MouseEvent& event)
 {
     OgreBites::MouseMotionEvent out;
     out.type = OgreBites::MOUSEMOTION;
@@ -36,7 +25,23 @@ bool TrayInput::mouseMoved(OgreBites::TrayManager* trays, const OIS::MouseEvent&
     out.xrel = event.state.X.rel;
     out.yrel = event.state.Y.rel;
     out.windowID = 0;
-    return trays->mouseMoved(out);
+    return out;
+}
+
+OgreBites::MouseButtonEvent TrayInput::toButtonEvent(const OIS::MouseEvent& event, OIS::MouseButtonID id, int type)
+{
+    OgreBites::MouseButtonEvent out;
+    out.type = type;
+    out.x = event.state.X.abs;
+    out.y = event.state.Y.abs;
+    out.button = toButton(id);
+    out.clicks = 1;
+    return out;
+}
+
+bool TrayInput::mouseMoved(OgreBites::TrayManager* trays, const OIS::MouseEvent& event)
+{
+    return trays->mouseMoved(toMotionEvent(event));
 }
 
 bool TrayInput::mousePressed(OgreBites::TrayManager* trays, const OIS::MouseEvent& event, OIS::MouseButtonID id)

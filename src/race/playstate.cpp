@@ -701,14 +701,7 @@ void PlayState::mouseMoved(const OIS::MouseEvent& event)
     {
         if (mouseHeld)
         {
-            OgreBites::MouseMotionEvent motion;
-            motion.type = OgreBites::MOUSEMOTION;
-            motion.x = event.state.X.abs;
-            motion.y = event.state.Y.abs;
-            motion.xrel = event.state.X.rel;
-            motion.yrel = event.state.Y.rel;
-            motion.windowID = 0;
-            cameraMan->mouseMoved(motion);
+            cameraMan->mouseMoved(TrayInput::toMotionEvent(event));
         }
         return;
     }
@@ -722,13 +715,8 @@ void PlayState::mousePressed(const OIS::MouseEvent& event, OIS::MouseButtonID id
 {
     TrayInput::mousePressed(trayManager, event, id);
     mouseHeld = true;
-    OgreBites::MouseButtonEvent press;
-    press.type = OgreBites::MOUSEBUTTONDOWN;
-    press.x = event.state.X.abs;
-    press.y = event.state.Y.abs;
-    press.button = OgreBites::BUTTON_LEFT;
-    press.clicks = 1;
-    cameraMan->mousePressed(press);
+    // The free camera looks around while any button is held.
+    cameraMan->mousePressed(TrayInput::toButtonEvent(event, OIS::MB_Left, OgreBites::MOUSEBUTTONDOWN));
     if (!freeCamera)
     {
         ++triggerPulls;
@@ -741,13 +729,7 @@ void PlayState::mouseReleased(const OIS::MouseEvent& event, OIS::MouseButtonID i
     TrayInput::mouseReleased(trayManager, event, id);
     if (mouseHeld)
     {
-        OgreBites::MouseButtonEvent release;
-        release.type = OgreBites::MOUSEBUTTONUP;
-        release.x = event.state.X.abs;
-        release.y = event.state.Y.abs;
-        release.button = OgreBites::BUTTON_LEFT;
-        release.clicks = 1;
-        cameraMan->mouseReleased(release);
+        cameraMan->mouseReleased(TrayInput::toButtonEvent(event, OIS::MB_Left, OgreBites::MOUSEBUTTONUP));
         mouseHeld = false;
     }
 }
