@@ -1,8 +1,10 @@
-// Entry point of the game: creates the game manager, the console with its
-// three start-up variables, and runs the game from the loading state. An
-// engine exception that escapes the game is reported on standard error, in
-// the log and in a small message window, and the program still ends cleanly.
+// Entry point of the game: reads the command line (CommandLine), creates the
+// game manager, the console with its three start-up variables, and runs the
+// game from the loading state. An engine exception that escapes the game is
+// reported on standard error, in the log and in a small message window, and
+// the program still ends cleanly.
 
+#include "core/commandline.h"
 #include "core/gamemanager.h"
 #include "core/loadstate.h"
 #include "core/errorwindow.h"
@@ -12,6 +14,7 @@
 
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +33,10 @@ void onUnknownCommand(const std::vector<std::string>& words)
 
 int main(int argc, char** argv)
 {
+    CommandLine commandLine;
+    if (std::optional<int> status = commandLine.parse(argc, argv, std::cout, std::cerr))
+        return *status;
+
     GameManager* gameManager = GameManager::getSingletonPtr();
     std::unique_ptr<OgreConsole> console;
     try

@@ -1,0 +1,39 @@
+// CommandLine: the program's options, read once by the entry point before
+// anything of the engine exists. Started without options the game runs as it
+// always has; "--help" and "--version" answer and end the program; any
+// option it does not know ends it with one line and status 2.
+//
+// Adding an option is two lines: a field below (with its default) and one
+// add_option/add_flag call in the constructor in commandline.cpp. The parser
+// itself stays private, so no other file pays for its header.
+#pragma once
+
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace CLI
+{
+    class App;
+}
+
+class CommandLine
+{
+public:
+    CommandLine();
+    ~CommandLine();
+    CommandLine(const CommandLine&) = delete;
+    CommandLine& operator=(const CommandLine&) = delete;
+
+    // Reads the arguments. Returns nothing when the game should run; an exit
+    // status when it should end at once (0 after --help or --version, whose
+    // answer goes to `out`; 2 after a bad option, whose one line goes to `err`).
+    std::optional<int> parse(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
+
+    // The game's version, as the build states it ("1.0.0").
+    static const char* version();
+
+private:
+    std::unique_ptr<CLI::App> app;   // the parser and its option table; owned
+};

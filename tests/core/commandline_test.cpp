@@ -1,0 +1,58 @@
+// The command line: what each kind of argument list does to the program
+// before anything of the engine starts.
+#include "core/commandline.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+    struct Case
+    {
+        std::vector<const char*> args;   // after the program name
+        int         status;              // -1: the game runs
+        const char* out;                 // expected in standard output ("" = must be empty)
+        const char* err;                 // expected in standard error ("" = must be empty)
+    };
+
+    const Case kCases[] = {
+        {{},                      -1, "",                        ""},
+        {{"--help"},               0, "--version",               ""},
+        {{"-h"},                   0, "Usage: ravelin",          ""},
+        {{"--version"},            0, "ravelin 1.",              ""},
+        {{"--bogus"},              2, "",                        "--bogus"},
+        {{"stray"},                2, "",                        "stray"},
+    };
+}
+
+TEST(CommandLine, AnswersHelpVersionAndRefusesWhatItDoesNotKnow)
+{
+    for (const Case& c : kCases)
+    {
+        std::vector<const char*> argv{"ravelin"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        std::ostringstream out, err;
+        CommandLine commandLine;
+        std::optional<int> status = commandLine.parse(static_cast<int>(argv.size()), argv.data(), out, err);
+
+        std::string label = argv.size() > 1 ? argv[1] : "(none)";
+        EXPECT_EQ(status.value_or(-1), c.status) << label;
+        if (*c.out)
+            EXPECT_NE(out.str().find(c.out), std::string::npos) << label << ": " << out.str();
+        else
+            EXPECT_TRUE(out.str().empty()) << label << ": " << out.str();
+        if (*c.err)
+        {
+            EXPECT_NE(err.str().find(c.err), std::string::npos) << label << ": " << err.str();
+            // A bad option is one line, so a script or a player sees it whole.
+            const std::string text = err.str();
+            EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << label << ": " << text;
+        }
+        else
+            EXPECT_TRUE(err.str().empty()) << label << ": " << err.str();
+    }
+}
