@@ -9,6 +9,7 @@
 #include "core/loadstate.h"
 #include "core/errorwindow.h"
 #include "console/ogreconsole.h"
+#include "race/tuning.h"
 
 #include <Ogre.h>
 
@@ -46,6 +47,7 @@ int main(int argc, char** argv)
         console->addItem("robox", &robox, CTYPE_FLOAT);
         console->addItem("roboy", &roboy, CTYPE_FLOAT);
         console->addItem("roboz", &roboz, CTYPE_FLOAT);
+        Tuning::addConsoleItems(*console);
 
         gameManager->start(LoadState::getSingletonPtr());
     }
@@ -57,6 +59,8 @@ int main(int argc, char** argv)
             log->logMessage("[main] An exception has occurred! " + description, Ogre::LML_CRITICAL);
         ErrorWindow::show("An exception has occurred!", description);
     }
+    if (console)
+        Tuning::removeConsoleItems(*console);
     delete gameManager;
     return 0;
 }

@@ -38,6 +38,8 @@ public:
     int  getNextWaypoint() const { return nextWaypoint; }
     bool isStuck() const { return stuck; }
     int  getStuckTimeMs() const { return stuckTimeMs; }
+    const Ogre::Vector3& getTarget() const { return target; }
+    const Ogre::Vector3& getFuturePosition() const { return futurePosition; }
 
 private:
     void followPath();

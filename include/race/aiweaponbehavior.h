@@ -9,7 +9,6 @@ class AIWeaponBehavior
 {
 public:
     static constexpr float CONE_RADIANS = 0.7f;   // fires only at targets inside this cone
-    static constexpr float SHOT_SPEED   = 50.0f;  // projectile speed, units/s
 
     AIWeaponBehavior() : owner(nullptr), target(nullptr) {}
 

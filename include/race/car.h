@@ -10,6 +10,7 @@
 #include <OgreVector.h>
 
 #include "race/object.h"
+#include "race/raceledger.h"
 
 class ICarBehavior;
 class KeywordReader;
@@ -62,6 +63,12 @@ public:
     float            getMaxAccel() const { return maxAccel; }
     TrackData*       getTrack() const { return track; }
     Physics*         getPhysics() const { return physics; }
+    // This race's account of the car: damage by cause, hits, shots, wrecks,
+    // respawns, pickups, gates (see RaceLedger).
+    RaceLedger&       getLedger() { return ledger; }
+    const RaceLedger& getLedger() const { return ledger; }
+    // World position of the chassis (zero without one): where things happen.
+    Ogre::Vector3    getWorldPosition() const;
 
     Ogre::Vector3    velocity;                  // last linear velocity of the chassis body (units/s)
     float            speed;                     // |velocity . chassis forward| (units/s)
@@ -93,5 +100,6 @@ private:
     Physics*         physics;                   // the physics world subscribed to; the accepted sender
     bool             alive;                     // false between death and respawn
     bool             boost;                     // drive torque is tripled while set
+    RaceLedger       ledger;                    // this race's account; recorded by message() and update()
 
 };

@@ -10,7 +10,6 @@ class Physics;
 class PickupObject : public Object
 {
 public:
-    static constexpr float RESPAWN_SECONDS = 10.0f;   // hidden this long after being collected
 
     PickupObject(std::string baseName, int index, float x, float y, float z);
     ~PickupObject() override;

@@ -15,6 +15,7 @@
 
 #include "core/gamestate.h"
 #include "console/consoleview.h"
+#include "race/combatpanels.h"
 
 #include <OgreFrameListener.h>
 #include <OgreTrays.h>
@@ -71,6 +72,7 @@ public:
 
     // ---- read by tests and benchmarks
     Car*                 getUserCar() const { return userCar; }
+    Car*                 getAiCar() const { return aiCar; }
     Car*                 getAICar() const { return aiCar; }
     Ogre::Camera*        getCamera() const { return camera; }
     Ogre::SceneNode*     getChaseCameraNode() const { return chaseCameraNode; }
@@ -132,6 +134,7 @@ private:
     OgreBites::Label*         speedLabel;       // "Speed", bottom right
     OgreBites::Label*         bulletLabel;      // "Bullet", bottom right
     OgreBites::ParamsPanel*   winningPanel;     // "Winning": null tray until the race is decided
+    CombatPanels              combatPanels;     // gates and clock, death recap, race stats
     Ogre::Overlay*            dotLayer;         // "dotLayer", Z order 350; owned by the overlay manager
     Ogre::OverlayElement*     dot;              // "dot" on the mini-map; owned by the overlay manager
 

@@ -9,14 +9,10 @@
 #include "race/car.h"
 #include "race/carcontroller.h"
 #include "race/trackdata.h"
+#include "race/tuning.h"
 
 namespace
 {
-    const float SHARP_TURN_DEG   = 25.0f;   // brake lightly above this error at speed
-    const float SHARP_TURN_SPEED = 5.0f;
-    const float TURN_DEG         = 10.0f;   // ease off above this error
-    const float BRAKE_THROTTLE   = -0.05f;
-    const float TURN_THROTTLE    = 0.7f;
     const float RESET_HEIGHT     = 1.0f;    // a reset car is dropped this high
 }
 
@@ -63,11 +59,12 @@ float AICarBehavior::foldDegrees(float diff)
 
 float AICarBehavior::throttleFor(float diffDegrees, float speed)
 {
+    // Brake lightly for a sharp turn at speed, ease off for a lesser one.
     const float error = std::fabs(diffDegrees);
-    if (error > SHARP_TURN_DEG && speed > SHARP_TURN_SPEED)
-        return BRAKE_THROTTLE;
-    if (error > TURN_DEG)
-        return TURN_THROTTLE;
+    if (error > Tuning::get(Tuning::AI_SHARP_TURN_DEG) && speed > Tuning::get(Tuning::AI_SHARP_TURN_SPEED))
+        return Tuning::get(Tuning::AI_BRAKE_THROTTLE);
+    if (error > Tuning::get(Tuning::AI_TURN_DEG))
+        return Tuning::get(Tuning::AI_TURN_THROTTLE);
     return 1.0f;
 }
 
@@ -105,6 +102,8 @@ void AICarBehavior::followPath()
 {
     Ogre::SceneNode* chassis = car->getChassisNode();
     car->velocity = Physics::getSingletonPtr()->getLinearVelocity(chassis);
+    predictionTime = Tuning::get(Tuning::AI_PREDICTION);
+    lookAheadFactor = Tuning::get(Tuning::AI_LOOK_AHEAD);
     position = chassis->getPosition();
     futurePosition = car->velocity * predictionTime + position;
 
@@ -131,7 +130,7 @@ void AICarBehavior::followPath()
         float t = (position - segmentStart).dotProduct(segmentDirection);
         if (t < 0.0f)
             t = 0.0f;
-        target = track->pointAlong(currentWaypoint, car->getMaxVelocity() * lookAheadFactor + t);
+        target = track->pointAlong(currentWaypoint, car->getMaxVelocity() * Tuning::get(Tuning::TOP_SPEED_SCALE) * lookAheadFactor + t);
     }
     else
         target = track->getWaypoint(nextWaypoint);
@@ -171,6 +170,7 @@ void AICarBehavior::drive(unsigned long elapsedMs)
 
 void AICarBehavior::resetOntoPath()
 {
+    car->getLedger().recordRespawn(car->getWorldPosition(), RaceLedger::RESPAWN_STUCK);
     Ogre::Vector3 p = track->getWaypoint(currentWaypoint);
     p.y = RESET_HEIGHT;
     CarController* controller = CarController::getSingletonPtr();

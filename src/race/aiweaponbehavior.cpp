@@ -4,6 +4,7 @@
 
 #include "race/car.h"
 #include "race/objectmanager.h"
+#include "race/tuning.h"
 
 namespace
 {
@@ -36,6 +37,6 @@ void AIWeaponBehavior::update(unsigned long)
     Ogre::Vector3 direction = aim.normalisedCopy();
     direction = direction.randomDeviant(SPREAD, Ogre::Vector3::ZERO);
     direction = direction.randomDeviant(SPREAD, Ogre::Vector3::ZERO);
-    ObjectManager::fireBullet(muzzle, direction, SHOT_SPEED, chassis->_getDerivedOrientation(), owner);
+    ObjectManager::fireBullet(muzzle, direction, Tuning::get(Tuning::SHOT_SPEED), chassis->_getDerivedOrientation(), owner);
     owner->markFired(true);
 }

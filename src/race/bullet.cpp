@@ -80,8 +80,11 @@ void Bullet::handleEvent(Publisher* sender, IEventArgs* args)
     if (!object)
         return;
     if (Car* car = dynamic_cast<Car*>(object))
+    {
         if (car->getBehavior())
             car->getBehavior()->onShotBy(owner);
+        car->getLedger().noteSource(owner);   // whose shot the damage below is
+    }
     object->message("TakeDamage_Bullet");
 }
 

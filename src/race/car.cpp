@@ -17,21 +17,20 @@
 #include "race/keywordreader.h"
 #include "race/objectmanager.h"
 #include "race/trackdata.h"
+#include "race/tuning.h"
 
 namespace
 {
     const char* const PROPERTIES_FILE = "test.car";
     const char* const TRACK_NODE_NAME = "I'm Track";    // contacts with it are wall hits
 
-    const float BULLET_DAMAGE     = 10.0f;
-    const float WALL_DAMAGE       = 5.0f;
     const float WALL_DAMAGE_MPH   = 20.0f;    // wall hits hurt above this HUD speed
     const float WALL_COOLDOWN_S   = 1.0f;
     const float RESPAWN_AFTER_S   = 4.0f;     // seconds dead before the respawn
-    const float FIRE_COOLDOWN_S   = 0.5f;
     const int   AMMO_PER_PICKUP   = 30;
     const int   ALL_CHECKPOINTS   = 255;
     const float UPSIDE_DOWN_SPEED = 10.0f;    // slower and upside down: the car is finished off
+    const float OVERTURNED_HIT_POINTS = -100.0f;
 }
 
 Car::Car(std::string carName)
@@ -40,7 +39,8 @@ Car::Car(std::string carName)
       maxVelocity(0.0f), maxAccel(0.0f), mass(0.0f), power(0.0f),
       hitPoints(100.0f), maxHitPoints(100.0f), checkpointMask(0), finished(false),
       deadTime(0.0f), wallTime(0.0f), fireTime(0.0f), fired(false), ammo(0),
-      wallCooldown(false), behavior(nullptr), physics(nullptr), alive(true), boost(false)
+      wallCooldown(false), behavior(nullptr), physics(nullptr), alive(true), boost(false),
+      ledger(this)
 {
     name = carName;
     for (int i = 0; i < WHEEL_COUNT; ++i)
@@ -118,21 +118,37 @@ void Car::readNumber(KeywordReader& reader, const std::string& key, int maxChars
 
 void Car::message(std::string event)
 {
+    // Every change of hit points, ammunition and gates is written to the
+    // ledger here, as the car acts on the event.
     if (!alive)
+    {
+        ledger.clearSource();
         return;
+    }
+    const float before = hitPoints;
 
     if (event == "AddWeapon")
+    {
         ammo += AMMO_PER_PICKUP;
+        ledger.recordPickup(getWorldPosition(), AMMO_PER_PICKUP);
+    }
     else if (event == "TakeDamage_Wall")
     {
-        if (!wallCooldown && speed * MPH_PER_UNIT > WALL_DAMAGE_MPH)
+        const float mph = speed * MPH_PER_UNIT;
+        if (!wallCooldown && mph > WALL_DAMAGE_MPH)
         {
-            hitPoints -= WALL_DAMAGE;
+            hitPoints -= Tuning::get(Tuning::WALL_DAMAGE);
             wallCooldown = true;
+            ledger.recordDamage(RaceLedger::DAMAGE_WALL, before - hitPoints, mph);
         }
     }
     else if (event == "TakeDamage_Bullet")
-        hitPoints -= BULLET_DAMAGE;
+    {
+        hitPoints -= Tuning::get(Tuning::SHOT_DAMAGE);
+        ledger.recordDamage(RaceLedger::DAMAGE_SHOT, before - hitPoints, 0.0f);
+    }
+    else if (event == "TakeDamage_Car")
+        ledger.recordDamage(RaceLedger::DAMAGE_CONTACT, 0.0f, 0.0f);   // no damage by the race's rules
     else if (event.compare(0, 5, "Check") == 0 && event.size() > 5)
     {
         // Only a number right behind "Check" counts ("Check" alone, or text
@@ -142,16 +158,27 @@ void Car::message(std::string event)
         long bit = strtol(digits, &end, 10);
         if (end != digits)
         {
+            const int previous = checkpointMask;
             checkpointMask |= static_cast<int>(bit);
+            const unsigned passed = static_cast<unsigned>(checkpointMask & ~previous);
+            for (int index = 0; index < 32; ++index)
+                if (passed & (1u << index))
+                    ledger.recordGate(index);
             if (checkpointMask == ALL_CHECKPOINTS)
+            {
+                if (!finished)
+                    ledger.recordFinish();
                 finished = true;
+            }
         }
     }
+    ledger.clearSource();
 
     if (hitPoints <= 0.0f)
     {
         alive = false;
         ammo = 0;
+        ledger.recordWreck(getWorldPosition());
         CarController::getSingletonPtr()->wreck(this);
     }
 }
@@ -171,12 +198,17 @@ void Car::handleEvent(Publisher* sender, IEventArgs* args)
             message("TakeDamage_Wall");
     }
     else
+    {
+        if (Car* otherCar = dynamic_cast<Car*>(object))
+            otherCar->ledger.noteSource(this);
         object->message("TakeDamage_Car");
+    }
 }
 
 void Car::update(unsigned long elapsedMs)
 {
     const float s = elapsedMs / 1000.0f;
+    ledger.advance(s);
     if (behavior)
         behavior->update(elapsedMs);
     if (!alive)
@@ -187,6 +219,9 @@ void Car::update(unsigned long elapsedMs)
     CarController* controller = CarController::getSingletonPtr();
     if (deadTime >= RESPAWN_AFTER_S || controller->isUpsideDown(this))
     {
+        ledger.recordRespawn(getWorldPosition(), deadTime >= RESPAWN_AFTER_S
+                                                     ? RaceLedger::RESPAWN_WRECKED
+                                                     : RaceLedger::RESPAWN_UPSIDE_DOWN);
         alive = true;
         hitPoints = maxHitPoints;
         deadTime = 0.0f;
@@ -214,7 +249,11 @@ void Car::update(unsigned long elapsedMs)
     if (alive && fired)
         fireTime += s;
     if (speed < UPSIDE_DOWN_SPEED && controller->isUpsideDown(this))
-        hitPoints = -100.0f;
+    {
+        if (alive && hitPoints > OVERTURNED_HIT_POINTS)
+            ledger.recordDamage(RaceLedger::DAMAGE_OVERTURNED, hitPoints - OVERTURNED_HIT_POINTS, 0.0f);
+        hitPoints = OVERTURNED_HIT_POINTS;
+    }
 }
 
 void Car::setChassisNode(Ogre::SceneNode* chassis)
@@ -256,7 +295,7 @@ bool Car::canFire()
 {
     if (ammo <= 0)
         return false;
-    if (!fired || fireTime >= FIRE_COOLDOWN_S)
+    if (!fired || fireTime >= Tuning::get(Tuning::FIRE_COOLDOWN))
     {
         fired = false;
         fireTime = 0.0f;
@@ -269,4 +308,11 @@ void Car::markFired(bool hasFired)
 {
     fired = hasFired;
     ammo -= 1;
+    if (hasFired)
+        ledger.recordShotFired();
+}
+
+Ogre::Vector3 Car::getWorldPosition() const
+{
+    return chassisNode ? chassisNode->_getDerivedPosition() : Ogre::Vector3::ZERO;
 }

@@ -5,6 +5,7 @@
 
 #include "physics/physics.h"
 #include "race/car.h"
+#include "race/tuning.h"
 
 namespace
 {
@@ -21,7 +22,6 @@ namespace
     const float WHEEL_RESTITUTION = 0.0f;
     const float WHEEL_DAMPING     = 0.01f;
 
-    const float BOOST_FACTOR = 3.0f;
     const float PI = 3.1415927f;
     const float UPSIDE_DOWN_LIMIT = -0.01f;   // up axis . world up below this: upside down
 
@@ -161,7 +161,8 @@ void CarController::drive(Car* car, float torque)
 {
     if (!contains(cars, car))
         return;
-    const float k = car->isBoosting() ? BOOST_FACTOR : 1.0f;
+    const float k = (car->isBoosting() ? Tuning::get(Tuning::BOOST_FACTOR) : 1.0f) *
+                    Tuning::get(Tuning::DRIVE_POWER_SCALE);
     Physics* physics = Physics::getSingletonPtr();
     for (int i : { FRONT_LEFT, FRONT_RIGHT })
         if (car->getWheelNode(i))

@@ -12,6 +12,7 @@
 #include "physics/physics.h"
 #include "physics/physicseventargs.h"
 #include "race/objectmanager.h"
+#include "race/tuning.h"
 
 namespace
 {
@@ -87,7 +88,7 @@ void PickupObject::update(unsigned long elapsedMs)
 {
     if (!available)
         respawnTime += elapsedMs / 1000.0f;
-    if (respawnTime >= RESPAWN_SECONDS)
+    if (respawnTime >= Tuning::get(Tuning::PICKUP_RESPAWN))
     {
         available = true;
         node->setVisible(true, true);

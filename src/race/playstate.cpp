@@ -12,6 +12,7 @@
 #include "race/carcontroller.h"
 #include "race/objectmanager.h"
 #include "race/trackdata.h"
+#include "race/tuning.h"
 #include "race/usercarbehavior.h"
 #include "scene/carloader.h"
 #include "scene/dotsceneloader.h"
@@ -56,7 +57,6 @@ namespace
 
     const Ogre::Real  kMouseDegrees     = 0.1f;    // chase camera turn per mouse count
     const Ogre::Real  kFireCone         = 0.7f;    // radians between aim and the car's forward axis
-    const Ogre::Real  kShotSpeed        = 50.0f;
     const Ogre::Real  kShotDeviation    = 0.01f;   // radians, applied twice
 
     const int         kResultLines      = 7;
@@ -494,6 +494,7 @@ void PlayState::setupHud()
         bar->removeChild(commentBox);
         destroyWithChildren(&overlays, box);
     }
+    combatPanels.create(trayManager, window->getWidth());
 
     toggleCamera();
 
@@ -503,6 +504,7 @@ void PlayState::setupHud()
 void PlayState::teardownHud()
 {
     trayManager->destroyAllWidgets();
+    combatPanels.forget();
     trayManager->setListener(nullptr);
     mapWidget = nullptr;
     hitPointBar = nullptr;
@@ -544,6 +546,7 @@ bool PlayState::frameRenderingQueued(const Ogre::FrameEvent& event)
         trayManager->moveWidgetToTray(winningPanel, OgreBites::TL_CENTER);
         raceOver = true;
     }
+    combatPanels.refresh(userCar, aiCar, raceOver, winningPanel->getOverlayElement()->getWidth());
 
     // A caption that is set is laid out again; most frames change neither.
     if (speedLabel->getCaption() != speedText)
@@ -588,6 +591,7 @@ void PlayState::pause()
     trayManager->removeWidgetFromTray(speedLabel);
     dotLayer->hide();
     dot->hide();
+    combatPanels.hide();
 }
 
 void PlayState::resume()
@@ -599,6 +603,7 @@ void PlayState::resume()
     trayManager->moveWidgetToTray(bulletLabel, OgreBites::TL_BOTTOMRIGHT);
     dotLayer->show();
     dot->show();
+    combatPanels.show();
 }
 
 // ============================================================================
@@ -750,7 +755,7 @@ void PlayState::fire()
     Ogre::Vector3 direction = aim.normalisedCopy();
     direction = direction.randomDeviant(Ogre::Radian(kShotDeviation));
     direction = direction.randomDeviant(Ogre::Radian(kShotDeviation));
-    ObjectManager::fireBullet(muzzle, direction, kShotSpeed, camera->getDerivedOrientation(), userCar);
+    ObjectManager::fireBullet(muzzle, direction, Tuning::get(Tuning::SHOT_SPEED), camera->getDerivedOrientation(), userCar);
     userCar->markFired(true);
     ++shotsFired;
 }

@@ -1,0 +1,43 @@
+// CombatSummary: the words and figures the race HUD shows from the cars'
+// ledgers: the gates-and-clock line, the death recap of a wrecked car and
+// the race stats when the race is decided. Text only, no widgets, so what a
+// panel says can be checked against the ledger without a window.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+class RaceLedger;
+
+class CombatSummary
+{
+public:
+    typedef std::vector<std::pair<std::string, std::string>> Rows;   // name, value
+
+    struct Recap
+    {
+        std::string title;   // "Wrecked by the computer's car"
+        Rows        rows;    // what took the hit points of the life that ended, by cause
+    };
+
+    static const int GATE_COUNT = 8;
+
+    // "1:23.45": minutes, seconds and hundredths of race time.
+    static std::string clockText(float seconds);
+    // "Gates 3/8   Time 1:23.45" from the gate mask and the race clock.
+    static std::string gatesText(int checkpointMask, float clock);
+    // How the HUD names a car: "your car", "the computer's car", or its name.
+    static std::string carTitle(const std::string& carName, const std::string& playerName);
+
+    // What wrecked the car of `ledger` in its current life (the one that
+    // ended with its newest wreck); the player's car is `playerName`.
+    static Recap recap(const RaceLedger& ledger, const std::string& playerName);
+
+    // The time at which each gate was last passed before the finish (or at
+    // all, without a finish); negative for a gate never passed.
+    static std::vector<float> gateTimes(const RaceLedger& ledger);
+
+    // The race stats: one row per figure, values "player / computer".
+    static Rows stats(const RaceLedger& player, const RaceLedger& computer);
+};
