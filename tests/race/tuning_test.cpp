@@ -10,11 +10,13 @@
 #include <unistd.h>
 
 #include <OIS/OISKeyboard.h>
+#include <BulletDynamics/Dynamics/btRigidBody.h>
 #include <OgreSceneNode.h>
 
 #include "console/console.h"
 #include "headlessrace.h"
 #include "physics/physics.h"
+#include "physics/rigidbody.h"
 #include "race/aicarbehavior.h"
 #include "race/aiweaponbehavior.h"
 #include "race/bullet.h"
@@ -42,9 +44,9 @@ namespace
         std::remove(path.c_str());
     }
 
-    // Speed of the player's box car after 2 s on the floor with W (and
-    // Left Shift when `boost`).
-    float speedAfterTwoSeconds(bool boost)
+    // Drive torque on the player's front left wheel with W (and Left Shift
+    // when `boost`) held, about the wheel's axle.
+    float driveTorque(bool boost)
     {
         RaceWorld world;
         world.addFloor();
@@ -52,8 +54,14 @@ namespace
         UserCarBehavior::handleKeyPressed(OIS::KeyEvent(nullptr, OIS::KC_W, 0));
         if (boost)
             UserCarBehavior::handleKeyPressed(OIS::KeyEvent(nullptr, OIS::KC_LSHIFT, 0));
-        world.run(2.0f);
-        return car->speed;
+        car->update(16);                       // the boost follows the key at the end of it
+        world.physics->stepSimulation(17);     // that frame's forces are spent
+        car->update(16);
+        Ogre::SceneNode* wheel = car->getWheelNode(0);
+        const btVector3 t = world.physics->findBody(wheel)->getBulletRigidBody()->getTotalTorque();
+        const Ogre::Vector3 axle = (wheel->convertLocalToWorldPosition(Ogre::Vector3::UNIT_X) -
+                                    wheel->_getDerivedPosition()).normalisedCopy();
+        return Ogre::Vector3(t.x(), t.y(), t.z()).dotProduct(axle) / car->getPower();
     }
 
     // Where the computer aims from 10 units beside the path, standing still:
@@ -77,7 +85,7 @@ namespace
         straightPath(world);
         AICarBehavior* ai = new AICarBehavior();
         Car* car = world.addBoxCar("aiCar1", ai, Ogre::Vector3(0, 1, 0));
-        world.physics->setLinearVelocity(car->getChassisNode(), Ogre::Vector3(0, 0, 10));
+        world.physics->setLinearVelocity(car->getChassisNode(), Ogre::Vector3::UNIT_Z, 10.0f);
         car->update(16);
         return (ai->getFuturePosition() - car->getChassisNode()->getPosition()).length() / car->velocity.length();
     }
@@ -182,20 +190,28 @@ TEST_F(TuningTest, EachValueChangesWhatItNames)
     }
 }
 
-// Drive power and boost: how fast the player's car is after 2 s of W.
-TEST_F(TuningTest, DrivePowerAndBoostFactorChangeTheCarsPace)
+// Drive power and boost: the torque the player's W puts on a front wheel,
+// in units of the car's power.
+TEST_F(TuningTest, DrivePowerAndBoostFactorScaleTheDriveTorque)
 {
-    const float plain = speedAfterTwoSeconds(false);
-    const float boosted = speedAfterTwoSeconds(true);
-    EXPECT_GT(boosted, plain * 1.3f);
-
-    std::string error;
-    ASSERT_TRUE(Tuning::set("drive_power_scale", "2", error)) << error;
-    EXPECT_GT(speedAfterTwoSeconds(false), plain * 1.3f);
-    ASSERT_TRUE(Tuning::set("drive_power_scale", "1", error)) << error;
-
-    ASSERT_TRUE(Tuning::set("boost_factor", "1", error)) << error;
-    EXPECT_NEAR(plain, speedAfterTwoSeconds(true), 1e-3f);   // boost does nothing any more
+    struct Row { const char* name; const char* value; bool boost; float torque; };
+    const Row rows[] = {
+        { nullptr, nullptr, false, 1.0f },
+        { nullptr, nullptr, true, 3.0f },
+        { "drive_power_scale", "2", false, 2.0f },
+        { "drive_power_scale", "2", true, 6.0f },
+        { "boost_factor", "1.5", true, 1.5f },
+        { "boost_factor", "1.5", false, 1.0f },
+    };
+    for (const Row& row : rows)
+    {
+        Tuning::reset();
+        std::string error;
+        if (row.name)
+            ASSERT_TRUE(Tuning::set(row.name, row.value, error)) << error;
+        EXPECT_NEAR(row.torque, driveTorque(row.boost), 1e-3f)
+            << (row.name ? row.name : "defaults") << (row.boost ? " with boost" : "");
+    }
 }
 
 namespace
@@ -235,7 +251,9 @@ TEST_F(TuningTest, ConsoleShowsSetsRefusesAndResets)
         EXPECT_FLOAT_EQ(row.value, Tuning::get(Tuning::SHOT_DAMAGE));
         ASSERT_EQ(before + (row.printsOne ? 1 : 0), console.getLines().size());
         if (row.printsOne)
+        {
             EXPECT_EQ(row.printed, console.getLines().back());
+        }
     }
 
     ASSERT_TRUE(console.execute("boost_factor 4.5"));
