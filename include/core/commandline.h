@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace CLI
 {
@@ -29,6 +30,8 @@ public:
     // Reads the arguments. Returns nothing when the game should run; an exit
     // status when it should end at once (0 after --help or --version, whose
     // answer goes to `out`; 2 after a bad option, whose one line goes to `err`).
+    // Each "--set name=value" is applied to the race's tuning values (a
+    // refused one is a bad option).
     std::optional<int> parse(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 
     // The game's version, as the build states it ("1.0.0").
@@ -36,4 +39,5 @@ public:
 
 private:
     std::unique_ptr<CLI::App> app;   // the parser and its option table; owned
+    std::vector<std::string>  settings;   // --set name=value, in the order given
 };

@@ -4,6 +4,8 @@
 
 #include <ostream>
 
+#include "race/tuning.h"
+
 #ifndef RAVELIN_VERSION
 #error "RAVELIN_VERSION comes from the build (the project's VERSION)"
 #endif
@@ -19,6 +21,9 @@ CommandLine::CommandLine()
 {
     app->set_version_flag("--version", std::string("ravelin ") + RAVELIN_VERSION);
     // Options are added here, one call each, with the field they fill.
+    app->add_option("--set", settings, "Sets a race tuning value for this run (repeatable; "
+                                       "the console's tune lists them)")
+        ->type_name("NAME=VALUE");
 }
 
 CommandLine::~CommandLine() = default;
@@ -53,6 +58,15 @@ std::optional<int> CommandLine::parse(int argc, const char* const* argv, std::os
                 c = ' ';
         err << "ravelin: " << what << " (see ravelin --help)\n";
         return kBadUsage;
+    }
+    for (const std::string& setting : settings)
+    {
+        std::string error;
+        if (!Tuning::setAssignment(setting, error))
+        {
+            err << "ravelin: " << error << '\n';
+            return kBadUsage;
+        }
     }
     return std::nullopt;
 }

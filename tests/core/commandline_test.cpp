@@ -1,6 +1,7 @@
 // The command line: what each kind of argument list does to the program
 // before anything of the engine starts.
 #include "core/commandline.h"
+#include "race/tuning.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,10 @@ namespace
         {{"--version"},            0, "ravelin 1.",              ""},
         {{"--bogus"},              2, "",                        "--bogus"},
         {{"stray"},                2, "",                        "stray"},
+        {{"--set", "shot_damage=20", "--set", "fire_cooldown=0.25"}, -1, "", ""},
+        {{"--set", "shot_damage=500"}, 2, "",                    "shot_damage: 500 is outside 0 to 100"},
+        {{"--set", "warp=1"},      2, "",                        "no tuning value is called 'warp'"},
+        {{"--set"},                2, "",                        "--set"},
     };
 }
 
@@ -55,4 +60,16 @@ TEST(CommandLine, AnswersHelpVersionAndRefusesWhatItDoesNotKnow)
         else
             EXPECT_TRUE(err.str().empty()) << label << ": " << err.str();
     }
+    Tuning::reset();
+}
+
+TEST(CommandLine, SetAppliesTuningValues)
+{
+    const char* argv[] = { "ravelin", "--set", "shot_damage=20", "--set=pickup_respawn=3" };
+    std::ostringstream out, err;
+    CommandLine commandLine;
+    EXPECT_FALSE(commandLine.parse(4, argv, out, err).has_value()) << err.str();
+    EXPECT_FLOAT_EQ(20.0f, Tuning::get(Tuning::SHOT_DAMAGE));
+    EXPECT_FLOAT_EQ(3.0f, Tuning::get(Tuning::PICKUP_RESPAWN));
+    Tuning::reset();
 }
