@@ -15,6 +15,7 @@
 #include <OgreCommon.h>
 #include <OIS.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -94,6 +95,7 @@ private:
     void setupResources();
     bool configure();
     void runFrameLoop();
+    void paceFrame();
     void teardownPass();
     void releasePassObjects();
 
@@ -121,4 +123,5 @@ private:
     OgreBites::SGTechniqueResolverListener* techniqueResolver;  // shader techniques; owned
     ShaderSchemeListener*                   schemeListener;     // puts viewports on the shader scheme; owned
     std::function<void()>                   frameHook;          // test hook, may be empty
+    std::chrono::steady_clock::time_point   nextFrameDue;       // earliest end of the next paced frame
 };

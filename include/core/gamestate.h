@@ -25,6 +25,12 @@ public:
     virtual void mousePressed(const OIS::MouseEvent& event, OIS::MouseButtonID id) = 0;
     virtual void mouseReleased(const OIS::MouseEvent& event, OIS::MouseButtonID id) = 0;
 
+    // While this state is on top, the frame loop draws at most 60 frames a
+    // second and sleeps the rest of each frame: screens that wait for the
+    // player need no more. The race answers false and runs as fast as the
+    // machine (or the window's vertical sync) lets it.
+    virtual bool limitsFrameRate() const { return true; }
+
     void changeState(GameState* state);
     void pushState(GameState* state);
     void popState();

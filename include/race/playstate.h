@@ -61,6 +61,7 @@ public:
     void mouseMoved(const OIS::MouseEvent& event) override;
     void mousePressed(const OIS::MouseEvent& event, OIS::MouseButtonID id) override;
     void mouseReleased(const OIS::MouseEvent& event, OIS::MouseButtonID id) override;
+    bool limitsFrameRate() const override { return false; }
 
     // HUD refresh and the race result; every rendered frame, paused or not.
     bool frameRenderingQueued(const Ogre::FrameEvent& event) override;

@@ -22,6 +22,7 @@
 #include <OgreRTShaderSystem.h>
 
 #include <cstdio>
+#include <thread>
 
 std::string configPath = "config/";
 
@@ -34,6 +35,9 @@ namespace
     const char* const kSceneManager  = "ST_GENERIC";
     const char* const kTrayManager   = "Initial";
     const char* const kListenerName  = "GameManager";
+    // Shortest frame of a state that limits its frame rate: 60 a second.
+    const std::chrono::steady_clock::duration kPacedFrame =
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1.0 / 60.0));
 }
 
 GameManager::GameManager()
@@ -226,7 +230,8 @@ bool GameManager::configure()
 //   3. capture input: the buffered OIS events of this frame reach the top
 //      state from inside this call,
 //   4. update the top state with elapsed,
-//   5. render one frame (frame listeners run here, after update).
+//   5. render one frame (frame listeners run here, after update),
+//   6. in a state that limits its frame rate, sleep out the rest of the frame.
 // A shutdown request from anywhere in the iteration ends the loop after
 // step 5 of that same iteration.
 void GameManager::runFrameLoop()
@@ -253,7 +258,29 @@ void GameManager::runFrameLoop()
 
         if (frameHook)
             frameHook();
+        paceFrame();
     }
+}
+
+// Menus wait for the player: drawing them more than 60 times a second only
+// burns the processor. Frames are due at a steady 60 Hz; a frame that ran
+// late starts the count afresh rather than being followed by a burst.
+void GameManager::paceFrame()
+{
+    using Clock = std::chrono::steady_clock;
+    if (shutdownRequested || stateStack.empty() || !stateStack.back()->limitsFrameRate())
+    {
+        nextFrameDue = Clock::time_point();
+        return;
+    }
+    const Clock::time_point now = Clock::now();
+    if (now < nextFrameDue)
+    {
+        std::this_thread::sleep_until(nextFrameDue);
+        nextFrameDue += kPacedFrame;
+    }
+    else
+        nextFrameDue = now + kPacedFrame;
 }
 
 void GameManager::teardownPass()

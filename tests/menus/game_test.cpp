@@ -18,6 +18,7 @@
 #include <OgreRTShaderSystem.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -196,6 +197,30 @@ TEST_F(GameTest, LoadsIntoTheMainMenuAndQuits)
     std::string log = directory->read("config/Ogre.log");
     EXPECT_EQ(log.find("xception"), std::string::npos) << log;
     EXPECT_NE(directory->read("config/Ogre.cfg").find(std::string("Render System=") + kGL), std::string::npos);
+}
+
+// A menu waits for the player: it draws at most 60 frames a second and
+// sleeps the rest of each frame (the bare menu draws far faster than that on
+// this renderer, so without the limit the count would be well above it).
+TEST_F(GameTest, TheMainMenuDrawsAtMostSixtyFramesASecond)
+{
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point start;
+    int frames = 0;
+    double seconds = 0;
+    run({
+        [&]() { start = Clock::now(); return true; },
+        [&]() {
+            ++frames;
+            seconds = std::chrono::duration<double>(Clock::now() - start).count();
+            return seconds >= 1.5;
+        },
+        quit(),
+    });
+    ASSERT_GT(seconds, 0);
+    // One frame of slack for where the first and the last frame fall.
+    EXPECT_LE(frames, 60 * seconds + 1) << frames << " frames in " << seconds << " s";
+    EXPECT_GT(frames, 0);
 }
 
 TEST_F(GameTest, ConsoleOpensOverTheMenuShowsTheLogAndRunsCommands)
