@@ -43,6 +43,7 @@ class ObjectManager;
 class Physics;
 class TrackData;
 class Car;
+class FarSky;
 
 class PlayState : public GameState, public Ogre::FrameListener, public OgreBites::TrayListener
 {
@@ -127,6 +128,7 @@ private:
     Ogre::DotSceneLoader*     sceneLoader;      // stage loader; owned for one race
     Ogre::CarLoader*          carLoader;        // car loader; owned for one race
     OgreBites::CameraMan*     cameraMan;        // free camera controller; owned for one race
+    FarSky*                   farSky;           // the sky, drawn last; owned for one race
     Ogre::SceneNode*          cameraNode;       // carries the camera; under chaseCameraNode or the root;
                                                 //   what cameraMan turns; owned by the scene manager
 

@@ -16,6 +16,8 @@
 #include "race/usercarbehavior.h"
 #include "scene/carloader.h"
 #include "scene/dotsceneloader.h"
+#include "scene/draworder.h"
+#include "scene/farsky.h"
 
 #include <Ogre.h>
 #include <OgreCameraMan.h>
@@ -35,6 +37,7 @@ namespace
     const char* const kTrackNodeName    = "I'm Track";   // contacts with it are wall hits
     const char* const kCarGroup         = "Car";
     const char* const kAICarScene       = "Base_Car10_reduced2.scene";
+    const char* const kSkyMaterial      = "Examples/MorningSkyBox";
     const char* const kEngineLoop       = "engine_loop2.wav";
     const char* const kAmbience         = "34526__Tolvar__Nuerburgring_Pit_Lane.flac";
     const char* const kFireworks        = "fire";
@@ -118,7 +121,7 @@ PlayState* PlayState::instance = nullptr;
 PlayState::PlayState()
     : stage(1), root(nullptr), camera(nullptr), viewport(nullptr), window(nullptr),
       sceneManager(nullptr), overlayManager(nullptr), trayManager(nullptr), soundManager(nullptr),
-      objectManager(nullptr), sceneLoader(nullptr), carLoader(nullptr), cameraMan(nullptr),
+      objectManager(nullptr), sceneLoader(nullptr), carLoader(nullptr), cameraMan(nullptr), farSky(nullptr),
       cameraNode(nullptr), mapWidget(nullptr), hitPointBar(nullptr), speedLabel(nullptr),
       bulletLabel(nullptr), winningPanel(nullptr), dotLayer(nullptr), dot(nullptr),
       mouseHeld(false), physics(nullptr), track(nullptr), aiCar(nullptr), userCar(nullptr),
@@ -275,7 +278,15 @@ void PlayState::setupRace()
         setupStageOne();
     }
 
-    sceneManager->setSkyBox(true, "Examples/MorningSkyBox", 200, true);
+    // The sky box's picture, drawn on the far plane after the opaque scene:
+    // only the sky that shows is shaded (FarSky). With a reversed depth
+    // buffer the far plane is not where FarSky puts it; there the engine's
+    // sky box is drawn first.
+    if (root->getRenderSystem()->isReverseDepthBufferEnabled())
+        sceneManager->setSkyBox(true, kSkyMaterial, 200, true);
+    else
+        farSky = new FarSky(sceneManager, camera, kSkyMaterial,
+                            Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME);
 
     track = new TrackData();
     if (stage == 0)
@@ -292,6 +303,8 @@ void PlayState::setupRace()
     }
     userCar = createCar("userCar1", true, file);
     aiCar = createCar("aiCar1", false, kAICarScene);
+    DrawOrder::drawFirst(userCar->getSuperNode());
+    DrawOrder::drawFirst(aiCar->getSuperNode());
 
     Ogre::SceneNode* chassis = userCar->getChassisNode();
     chaseCameraNode = chassis->createChildSceneNode(userCar->getName() + "_Camera");
@@ -322,6 +335,7 @@ void PlayState::setupStageOne()
     Ogre::SceneNode* trackNode = sceneManager->getRootSceneNode()->createChildSceneNode(kTrackNodeName);
     Ogre::Entity* trackEntity = sceneManager->createEntity("testTrack3.mesh");
     trackEntity->setCastShadows(true);
+    DrawOrder::rankTrack(trackEntity);
     trackNode->attachObject(trackEntity);
     trackNode->translate(0, -0.1f, 0, Ogre::Node::TS_PARENT);
     physics->addStaticBody(trackNode, Physics::SHAPE_TRIMESH, kStageGroup, kStageMask, true);
@@ -413,6 +427,8 @@ void PlayState::exit()
     soundManager->StopAllSounds();
     engineChannel = -1;
 
+    delete farSky;
+    farSky = nullptr;
     sceneManager->destroyAllCameras();
     window->removeAllViewports();
     camera = nullptr;

@@ -1,0 +1,188 @@
+// How the race is drawn does not change what it shows: the sky drawn last on
+// the far plane and the opaque scene drawn nearest-first give the picture
+// of the engine's sky box drawn first with every surface at the default
+// priority. Compared on the same paused frame, overlays hidden, looking in
+// several directions (a mirrored or turned sky shows at once), and the
+// draw order leaves transparent parts where they were.
+#include "gamedriver.h"
+
+#include "core/gamemanager.h"
+#include "menus/carselectstate.h"
+#include "menus/mainmenustate.h"
+#include "menus/pausestate.h"
+#include "race/car.h"
+#include "race/playstate.h"
+#include "scene/draworder.h"
+
+#include <Ogre.h>
+#include <OgreOverlay.h>
+#include <OgreOverlayManager.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+namespace
+{
+    Ogre::SceneManager* scene()
+    {
+        return GameManager::getSingletonPtr()->getRoot()->getSceneManager("ST_GENERIC");
+    }
+
+    std::vector<Ogre::uint8> grabFrame()
+    {
+        Ogre::RenderWindow* window = GameManager::getSingletonPtr()->getRenderWindow();
+        std::vector<Ogre::uint8> pixels(window->getWidth() * window->getHeight() * 3);
+        Ogre::PixelBox box(window->getWidth(), window->getHeight(), 1, Ogre::PF_BYTE_RGB, pixels.data());
+        window->copyContentsToMemory(box, box);
+        return pixels;
+    }
+
+    // Share of pixels whose colour differs by more than a rounding step.
+    double differingShare(const std::vector<Ogre::uint8>& a, const std::vector<Ogre::uint8>& b)
+    {
+        size_t differing = 0;
+        for (size_t i = 0; i + 2 < a.size(); i += 3)
+        {
+            int d = 0;
+            for (int c = 0; c < 3; ++c)
+                d = std::max(d, std::abs(int(a[i + c]) - int(b[i + c])));
+            differing += d > 2;
+        }
+        return double(differing) / (a.size() / 3);
+    }
+
+    // Switches between the race as it is drawn and the plain way: the
+    // engine's sky box first and every part at the default priority.
+    class PlainDrawing
+    {
+    public:
+        void on()
+        {
+            for (const auto& entry : scene()->getMovableObjects("ManualObject"))
+                entry.second->setVisible(false);   // the far-plane sky
+            scene()->setSkyBox(true, "Examples/MorningSkyBox", 200, true);
+            for (const auto& entry : scene()->getMovableObjects("Entity"))
+            {
+                Ogre::Entity* entity = static_cast<Ogre::Entity*>(entry.second);
+                for (size_t i = 0; i < entity->getNumSubEntities(); ++i)
+                {
+                    Ogre::SubEntity* part = entity->getSubEntity(i);
+                    saved.emplace_back(part, part->isRenderQueuePrioritySet() ? part->getRenderQueuePriority()
+                                                                               : Ogre::ushort(OGRE_RENDERABLE_DEFAULT_PRIORITY));
+                    part->setRenderQueueGroupAndPriority(Ogre::RENDER_QUEUE_MAIN, OGRE_RENDERABLE_DEFAULT_PRIORITY);
+                }
+            }
+        }
+        void off()
+        {
+            for (const auto& entry : scene()->getMovableObjects("ManualObject"))
+                entry.second->setVisible(true);
+            scene()->setSkyBoxEnabled(false);
+            for (const auto& part : saved)
+                part.first->setRenderQueueGroupAndPriority(Ogre::RENDER_QUEUE_MAIN, part.second);
+            saved.clear();
+        }
+
+    private:
+        std::vector<std::pair<Ogre::SubEntity*, Ogre::ushort>> saved;
+    };
+}
+
+TEST(RaceDrawing, LooksAsTheSkyBoxDrawnFirstInTheDefaultOrder)
+{
+    // Turns of the camera's node from where the chase camera looks (yaw,
+    // pitch in degrees): ahead along the track, up into the sky, back over
+    // the shoulder and down, to one side.
+    const std::pair<float, float> turns[] = {{0, 0}, {30, 50}, {160, -15}, {-100, 10}};
+    const size_t turnCount = sizeof(turns) / sizeof(turns[0]);
+
+    GameDriver game;
+    PlainDrawing plain;
+    std::vector<Ogre::Overlay*> hidden;
+    Ogre::SceneNode* cameraNode = nullptr;
+    Ogre::Quaternion chaseOrientation;
+    size_t turn = 0;
+    std::vector<Ogre::uint8> shipped;
+    std::vector<double> shares;
+
+    game.then([] { return GameDriver::top() == MainMenuState::getSingletonPtr() && GameDriver::clickWidget("Start"); });
+    game.then([] { return GameDriver::top() == CarSelectState::getSingletonPtr() && GameDriver::clickWidget("Apply"); });
+    game.then([&] { return GameDriver::top() == PlayState::getSingletonPtr() && game.framesInStep() >= 30; });
+    game.then([&]
+    {
+        // The cars are drawn first, but not their transparent parts: a
+        // projectile (its glow is blended) under a car's node keeps its place.
+        Car* car = PlayState::getSingletonPtr()->getUserCar();
+        Ogre::Entity* glow = scene()->createEntity("BULLET.mesh");
+        Ogre::SceneNode* node = car->getSuperNode()->createChildSceneNode();
+        node->attachObject(glow);
+        DrawOrder::drawFirst(car->getSuperNode());
+        EXPECT_TRUE(glow->getSubEntity(0)->getMaterial()->isTransparent());
+        EXPECT_FALSE(glow->getSubEntity(0)->isRenderQueuePrioritySet());
+        node->detachAllObjects();
+        scene()->destroyEntity(glow);
+        scene()->destroySceneNode(node);
+
+        GameDriver::keyDown(OIS::KC_ESCAPE);
+        GameDriver::keyUp(OIS::KC_ESCAPE);
+        return true;
+    });
+    game.then([&]
+    {
+        if (GameDriver::top() != PauseState::getSingletonPtr())
+            return false;
+        Ogre::OverlayManager::OverlayMapIterator it = Ogre::OverlayManager::getSingleton().getOverlayIterator();
+        while (it.hasMoreElements())
+        {
+            Ogre::Overlay* overlay = it.getNext();
+            if (overlay->isVisible())
+            {
+                overlay->hide();
+                hidden.push_back(overlay);
+            }
+        }
+        cameraNode = scene()->getCamera("PerspectiveCam")->getParentSceneNode();
+        chaseOrientation = cameraNode->getOrientation();
+        return true;
+    });
+    // For each turn: two frames to settle, one as drawn, one the plain way.
+    for (size_t i = 0; i < turnCount; ++i)
+    {
+        game.then([&]
+        {
+            if (game.framesInStep() == 0)
+            {
+                cameraNode->setOrientation(chaseOrientation);
+                cameraNode->yaw(Ogre::Degree(turns[turn].first), Ogre::Node::TS_WORLD);
+                cameraNode->pitch(Ogre::Degree(turns[turn].second));
+            }
+            return game.framesInStep() >= 2;
+        });
+        game.then([&] { shipped = grabFrame(); plain.on(); return true; });
+        game.then([&] { return game.framesInStep() >= 2; });
+        game.then([&]
+        {
+            shares.push_back(differingShare(shipped, grabFrame()));
+            plain.off();
+            ++turn;
+            return true;
+        });
+    }
+    game.then([&]
+    {
+        cameraNode->setOrientation(chaseOrientation);
+        for (Ogre::Overlay* overlay : hidden)
+            overlay->show();
+        return GameDriver::clickWidget("Quit");
+    });
+    game.then([] { return GameDriver::top() == MainMenuState::getSingletonPtr() && GameDriver::clickWidget("Quit"); });
+    ASSERT_TRUE(game.run(120));
+
+    ASSERT_EQ(shares.size(), turnCount);
+    for (size_t i = 0; i < turnCount; ++i)
+        EXPECT_LT(shares[i], 0.002) << "turn " << turns[i].first << ", " << turns[i].second << ": "
+                                    << shares[i] * 100 << " % of the pixels differ";
+}
