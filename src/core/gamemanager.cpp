@@ -35,9 +35,19 @@ namespace
     const char* const kSceneManager  = "ST_GENERIC";
     const char* const kTrayManager   = "Initial";
     const char* const kListenerName  = "GameManager";
-    // Shortest frame of a state that limits its frame rate: 60 a second.
-    const std::chrono::steady_clock::duration kPacedFrame =
-        std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(1.0 / 60.0));
+    using PaceClock = std::chrono::steady_clock;
+    // Shortest frame of a state that limits its frame rate: 60 a second
+    // while the player uses keys or mouse, 30 a second once they have been
+    // left alone for two seconds (a menu that nobody touches only needs its
+    // slow animations kept smooth). Any input brings 60 back at once.
+    const PaceClock::duration kPacedFrame =
+        std::chrono::duration_cast<PaceClock::duration>(std::chrono::duration<double>(1.0 / 60.0));
+    const PaceClock::duration kIdleFrame =
+        std::chrono::duration_cast<PaceClock::duration>(std::chrono::duration<double>(1.0 / 30.0));
+    const PaceClock::duration kIdleAfter = std::chrono::seconds(2);
+    // When the game manager last passed on a key or mouse event. One game
+    // manager runs at a time, on the one thread.
+    PaceClock::time_point lastInput;
 }
 
 GameManager::GameManager()
@@ -263,8 +273,9 @@ void GameManager::runFrameLoop()
 }
 
 // Menus wait for the player: drawing them more than 60 times a second only
-// burns the processor. Frames are due at a steady 60 Hz; a frame that ran
-// late starts the count afresh rather than being followed by a burst.
+// burns the processor. Frames are due at a steady 60 Hz (30 Hz when the
+// player has left keys and mouse alone); a frame that ran late starts the
+// count afresh rather than being followed by a burst.
 void GameManager::paceFrame()
 {
     using Clock = std::chrono::steady_clock;
@@ -274,13 +285,18 @@ void GameManager::paceFrame()
         return;
     }
     const Clock::time_point now = Clock::now();
+    const Clock::duration frame = now - lastInput > kIdleAfter ? kIdleFrame : kPacedFrame;
+    // Input after an idle spell: the next frame is due no later than a
+    // busy frame from now.
+    if (nextFrameDue > now + frame)
+        nextFrameDue = now + frame;
     if (now < nextFrameDue)
     {
         std::this_thread::sleep_until(nextFrameDue);
-        nextFrameDue += kPacedFrame;
+        nextFrameDue += frame;
     }
     else
-        nextFrameDue = now + kPacedFrame;
+        nextFrameDue = now + frame;
 }
 
 void GameManager::teardownPass()
@@ -415,30 +431,35 @@ void GameManager::initialiseShaderSystem()
 
 bool GameManager::keyPressed(const OIS::KeyEvent& e)
 {
+    lastInput = PaceClock::now();
     stateStack.back()->keyPressed(e);
     return true;
 }
 
 bool GameManager::keyReleased(const OIS::KeyEvent& e)
 {
+    lastInput = PaceClock::now();
     stateStack.back()->keyReleased(e);
     return true;
 }
 
 bool GameManager::mouseMoved(const OIS::MouseEvent& e)
 {
+    lastInput = PaceClock::now();
     stateStack.back()->mouseMoved(e);
     return true;
 }
 
 bool GameManager::mousePressed(const OIS::MouseEvent& e, OIS::MouseButtonID id)
 {
+    lastInput = PaceClock::now();
     stateStack.back()->mousePressed(e, id);
     return true;
 }
 
 bool GameManager::mouseReleased(const OIS::MouseEvent& e, OIS::MouseButtonID id)
 {
+    lastInput = PaceClock::now();
     stateStack.back()->mouseReleased(e, id);
     return true;
 }
