@@ -85,6 +85,12 @@ void CarSelectState::enter()
     sceneManager = root->getSceneManager("ST_GENERIC");
     camera = sceneManager->createCamera("CarSelectCamera");
     viewport = root->getAutoCreatedWindow()->addViewport(camera, 0, 0, 0, 1, 1);
+    // Where the render system draws fixed-function materials itself, so does
+    // this screen, as the race does: the same look, no shaders to generate
+    // for its widgets, and each frame cheaper on a software renderer.
+    const Ogre::RenderSystemCapabilities* caps = root->getRenderSystem()->getCapabilities();
+    if (caps && caps->hasCapability(Ogre::RSC_FIXED_FUNCTION))
+        viewport->setMaterialScheme(Ogre::MaterialManager::DEFAULT_SCHEME_NAME);
     trayManager = GameManager::getSingletonPtr()->getTrayManager();
     overlayManager = Ogre::OverlayManager::getSingletonPtr();
     inputManager = InputManager::getSingletonPtr();
