@@ -19,11 +19,15 @@ class SoundSample;
 class SoundChannel
 {
 public:
+    static constexpr float MAX_PITCH = 8.0f;    // faster playback is clamped here
+
     SoundResult stop();
     SoundResult setPaused(bool paused);
     SoundResult getPaused(bool* paused) const;
     SoundResult setVolume(float volume);                                        // linear gain, 0..1 (more amplifies)
     SoundResult getVolume(float* volume) const;
+    SoundResult setPitch(float pitch);                                          // playback rate, 1 = as recorded; > 0, at most MAX_PITCH
+    SoundResult getPitch(float* pitch) const;
     SoundResult isPlaying(bool* playing);                                       // true while in use, paused or not
     SoundResult set3DAttributes(const Ogre::Vector3* position, const Ogre::Vector3* velocity); // null leaves one unchanged
     SoundResult get3DAttributes(Ogre::Vector3* position, Ogre::Vector3* velocity) const;      // null skips one
@@ -53,6 +57,7 @@ private:
     bool          paused;                   // paused by the caller
     bool          streamEnded;              // a stream that is not looped has decoded its last frame
     float         volume;                   // last volume set
+    float         pitch;                    // last playback rate set; 1 when started
     float         minDistance;              // 3D range, scene units
     float         maxDistance;
     Ogre::Vector3 position;                 // last 3D position set, scene units

@@ -44,6 +44,8 @@ public:
                                         const Ogre::Vector3* forward, const Ogre::Vector3* up);
     SoundResult get3DListenerAttributes(int listener, Ogre::Vector3* position, Ogre::Vector3* velocity,
                                         Ogre::Vector3* forward, Ogre::Vector3* up) const;   // null skips one
+    SoundResult setMasterVolume(float volume);   // gain of the whole mix (the listener's), 1 = unchanged; >= 0
+    SoundResult getMasterVolume(float* volume) const;
     SoundResult update();                    // refills the buffers of playing streams
     SoundResult release();                   // frees everything and deletes the system
 
@@ -67,6 +69,7 @@ private:
     SoundFileCallbacks          files;         // how names become bytes; all null until setFileSystem
     int                         blockAlign;    // bytes per file read (reads are whole blocks)
     float                       rolloffScale;  // applied to every source
+    float                       masterVolume;  // gain of the whole mix, the listener's AL_GAIN
     Ogre::Vector3               listenerPosition; // last listener attributes set, scene units
     Ogre::Vector3               listenerVelocity;
     Ogre::Vector3               listenerForward;

@@ -25,6 +25,12 @@ public:
     static constexpr float MPH_PER_UNIT = 4.0266f;   // HUD miles per hour per world unit per second
     static constexpr float MAX_PROPERTY_MAGNITUDE = 1.0e9f; // beyond what 9 decimal digits write: refused
 
+    // Why a car was put back on the road: the rules of its own update
+    // (wrecked and four seconds dead, or lying upside down) or the computer
+    // driver's stuck recovery.
+    enum RespawnCause { RESPAWN_NONE = 0, RESPAWN_WRECKED, RESPAWN_UPSIDE_DOWN, RESPAWN_STUCK };
+    static const char* respawnCauseName(RespawnCause cause);   // "wrecked", "upside down", "stuck", "none"
+
     explicit Car(std::string name);
     ~Car() override;
 
@@ -43,6 +49,13 @@ public:
     // 0.5 s, in which case the cool-down is reset.
     bool canFire();
     void markFired(bool fired);
+    // Logs one "[Car] ... respawned" line with the cause and the place the
+    // car was taken from, and counts it. Called just before the rig is
+    // rebuilt, while the chassis is still where it came to grief.
+    void noteRespawn(RespawnCause cause);
+    int              getRespawnCount() const { return respawnCount; }
+    RespawnCause     getLastRespawnCause() const { return lastRespawnCause; }
+
     bool isBoosting() const { return boost; }
     void toggleBoost() { boost = !boost; }
 
@@ -101,5 +114,7 @@ private:
     bool             alive;                     // false between death and respawn
     bool             boost;                     // drive torque is tripled while set
     RaceLedger       ledger;                    // this race's account; recorded by message() and update()
+    int              respawnCount;              // respawns this race, every cause
+    RespawnCause     lastRespawnCause;          // cause of the latest respawn; RESPAWN_NONE before the first
 
 };

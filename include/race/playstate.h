@@ -72,6 +72,23 @@ public:
     // Switches between the free camera and the chase camera.
     void toggleCamera();
 
+    // V: the next chase view (the race's own first, then two further back
+    // and higher); kept while the free camera is on.
+    void cycleChaseView();
+    int  getChaseView() const { return chaseView; }
+    struct ChaseView
+    {
+        Ogre::Vector3 eye;      // camera position under the chase camera node (chassis frame)
+        Ogre::Vector3 target;   // what it looks at, in the target node's frame
+    };
+    static const int CHASE_VIEW_COUNT = 3;
+    static const ChaseView CHASE_VIEWS[CHASE_VIEW_COUNT];
+
+    // F: frame statistics hidden -> shown -> with the advanced panel -> hidden.
+    enum FrameStats { FRAME_STATS_HIDDEN = 0, FRAME_STATS_SHOWN, FRAME_STATS_ADVANCED };
+    void cycleFrameStats();
+    FrameStats getFrameStats() const { return frameStats; }
+
     // ---- read by tests and benchmarks
     Car*                 getUserCar() const { return userCar; }
     Car*                 getAiCar() const { return aiCar; }
@@ -110,6 +127,7 @@ private:
     void teardownHud();
     void layoutResultPanel(const std::vector<std::string>& lines);
     void fire();
+    void placeChaseCamera();   // the camera node under the chase node, at the current chase view
 
     // Console commands "b", "c" and "d": bodies that collide but take no
     // part in the race; they stay until the scene is cleared.
@@ -149,12 +167,15 @@ private:
     std::string               carName;          // "car1", "car2" or "car3"
     bool                      freeCamera;       // the free camera is active (else the chase camera)
     bool                      raceOver;         // the result has been shown
+    FrameStats                frameStats;       // what F has shown of the tray manager's frame statistics
+    int                       chaseView;        // index into CHASE_VIEWS; 0, the race's own, at every start
     Ogre::SceneNode*          chaseCameraNode;  // "<car>_Camera" under the chassis: carries the camera
     Ogre::SceneNode*          chaseTargetNode;  // "<car>_Target" under the chassis: what it looks at
 
     ConsoleView               consoleView;      // grave accent opens it; takes the keys while open
     int                       engineSound;      // sound index of the engine loop; 0 for none
     int                       engineChannel;    // channel of the playing engine loop; -1 for none
+    int                       aiEngineChannel;  // channel of the computer car's engine loop, at its chassis; -1 for none
 
     Ogre::Vector3             startPosition;    // the player's chassis when the race began
     int                       triggerPulls;     // clicks with the chase camera this race

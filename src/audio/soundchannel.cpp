@@ -9,8 +9,8 @@
 
 SoundChannel::SoundChannel()
     : system(nullptr), index(-1), source(0), streamBuffers{0, 0, 0, 0}, sample(nullptr),
-      paused(false), streamEnded(false), volume(1.0f), minDistance(1.0f), maxDistance(10000.0f),
-      position(Ogre::Vector3::ZERO), velocity(Ogre::Vector3::ZERO), playedBefore(0.0), resumedAt(0.0)
+      paused(false), streamEnded(false), volume(1.0f), pitch(1.0f), minDistance(1.0f),
+      maxDistance(10000.0f), position(Ogre::Vector3::ZERO), velocity(Ogre::Vector3::ZERO), playedBefore(0.0), resumedAt(0.0)
 {
 }
 
@@ -31,6 +31,7 @@ void SoundChannel::start(SoundSample* s, bool startPaused)
     paused       = startPaused;
     streamEnded  = false;
     volume       = 1.0f;
+    pitch        = 1.0f;
     minDistance  = 1.0f;
     maxDistance  = 10000.0f;
     position     = Ogre::Vector3::ZERO;
@@ -58,6 +59,7 @@ void SoundChannel::start(SoundSample* s, bool startPaused)
     alSourcef(source, AL_REFERENCE_DISTANCE, minDistance);
     alSourcef(source, AL_MAX_DISTANCE, maxDistance);
     alSourcef(source, AL_GAIN, volume);
+    alSourcef(source, AL_PITCH, pitch);
 
     if (s->stream)
     {
@@ -198,6 +200,24 @@ SoundResult SoundChannel::setVolume(float v)
     if (source)
         alSourcef(source, AL_GAIN, volume);
     return sample ? SOUND_OK : SOUND_ERR_INVALID_HANDLE;
+}
+
+SoundResult SoundChannel::setPitch(float p)
+{
+    if (!(p > 0.0f))
+        return SOUND_ERR_INVALID_PARAM;
+    pitch = std::min(p, MAX_PITCH);
+    if (source)
+        alSourcef(source, AL_PITCH, pitch);
+    return sample ? SOUND_OK : SOUND_ERR_INVALID_HANDLE;
+}
+
+SoundResult SoundChannel::getPitch(float* result) const
+{
+    if (!result)
+        return SOUND_ERR_INVALID_PARAM;
+    *result = pitch;
+    return SOUND_OK;
 }
 
 SoundResult SoundChannel::getVolume(float* result) const

@@ -18,6 +18,10 @@ namespace
     const int          INITIAL_SOUND_RECORDS = 100;   // records made at construction
     const int          SOUND_RECORD_GROWTH   = 20;    // records added when they run out
     const int          FILE_BLOCK_ALIGN      = 2048;  // bytes per read of the sound system
+    // The race plays its engine at a few hundredths of full volume; the
+    // whole mix is raised so that a race is heard at a sensible level, and
+    // the sound files are levelled for it (tools/soundgen).
+    const float        MIX_VOLUME            = 4.5f;   // +13 dB
     const Ogre::String SOUND_GROUP           = "General";
 
     void logLine(const Ogre::String& message)
@@ -160,6 +164,7 @@ void SoundManager::Initialize()
         if (result == SOUND_OK)
         {
             created->set3DSettings(1.0f, 1.0f, 0.5f);
+            created->setMasterVolume(MIX_VOLUME);
             const SoundFileCallbacks callbacks = { openCallback, closeCallback, readCallback, seekCallback };
             result = created->setFileSystem(callbacks, FILE_BLOCK_ALIGN);
         }

@@ -24,7 +24,7 @@ namespace
 
 SoundSystem::SoundSystem()
     : device(nullptr), context(nullptr), initialised(false), files{nullptr, nullptr, nullptr, nullptr},
-      blockAlign(2048), rolloffScale(1.0f), listenerPosition(Ogre::Vector3::ZERO),
+      blockAlign(2048), rolloffScale(1.0f), masterVolume(1.0f), listenerPosition(Ogre::Vector3::ZERO),
       listenerVelocity(Ogre::Vector3::ZERO), listenerForward(Ogre::Vector3::NEGATIVE_UNIT_Z),
       listenerUp(Ogre::Vector3::UNIT_Y), start(std::chrono::steady_clock::now())
 {
@@ -116,6 +116,26 @@ SoundResult SoundSystem::init(int maxChannels, unsigned int flags, void* extraDr
         logLine("The audio device has too few voices: " + Ogre::StringConverter::toString(withoutSource) +
                 " channels run silently");
     initialised = true;
+    return SOUND_OK;
+}
+
+SoundResult SoundSystem::setMasterVolume(float volume)
+{
+    if (!initialised)
+        return SOUND_ERR_UNINITIALIZED;
+    if (!(volume >= 0.0f))
+        return SOUND_ERR_INVALID_PARAM;
+    masterVolume = volume;
+    if (device)
+        alListenerf(AL_GAIN, volume);
+    return SOUND_OK;
+}
+
+SoundResult SoundSystem::getMasterVolume(float* volume) const
+{
+    if (!volume)
+        return SOUND_ERR_INVALID_PARAM;
+    *volume = masterVolume;
     return SOUND_OK;
 }
 

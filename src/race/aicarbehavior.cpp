@@ -174,6 +174,7 @@ void AICarBehavior::resetOntoPath()
     Ogre::Vector3 p = track->getWaypoint(currentWaypoint);
     p.y = RESET_HEIGHT;
     CarController* controller = CarController::getSingletonPtr();
+    car->noteRespawn(Car::RESPAWN_STUCK);
     controller->remove(car);
 
     // Upright, facing from the reset point towards the next waypoint.

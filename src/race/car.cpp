@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -40,7 +41,8 @@ Car::Car(std::string carName)
       hitPoints(100.0f), maxHitPoints(100.0f), checkpointMask(0), finished(false),
       deadTime(0.0f), wallTime(0.0f), fireTime(0.0f), fired(false), ammo(0),
       wallCooldown(false), behavior(nullptr), physics(nullptr), alive(true), boost(false),
-      ledger(this)
+      ledger(this),
+      respawnCount(0), lastRespawnCause(RESPAWN_NONE)
 {
     name = carName;
     for (int i = 0; i < WHEEL_COUNT; ++i)
@@ -217,11 +219,13 @@ void Car::update(unsigned long elapsedMs)
         wallTime += s;
 
     CarController* controller = CarController::getSingletonPtr();
-    if (deadTime >= RESPAWN_AFTER_S || controller->isUpsideDown(this))
+    const bool wrecked = deadTime >= RESPAWN_AFTER_S;
+    if (wrecked || controller->isUpsideDown(this))
     {
         ledger.recordRespawn(getWorldPosition(), deadTime >= RESPAWN_AFTER_S
                                                      ? RaceLedger::RESPAWN_WRECKED
                                                      : RaceLedger::RESPAWN_UPSIDE_DOWN);
+        noteRespawn(wrecked ? RESPAWN_WRECKED : RESPAWN_UPSIDE_DOWN);
         alive = true;
         hitPoints = maxHitPoints;
         deadTime = 0.0f;
@@ -254,6 +258,48 @@ void Car::update(unsigned long elapsedMs)
             ledger.recordDamage(RaceLedger::DAMAGE_OVERTURNED, hitPoints - OVERTURNED_HIT_POINTS, 0.0f);
         hitPoints = OVERTURNED_HIT_POINTS;
     }
+}
+
+const char* Car::respawnCauseName(RespawnCause cause)
+{
+    switch (cause)
+    {
+    case RESPAWN_WRECKED:     return "wrecked";
+    case RESPAWN_UPSIDE_DOWN: return "upside down";
+    case RESPAWN_STUCK:       return "stuck";
+    default:                  return "none";
+    }
+}
+
+void Car::noteRespawn(RespawnCause cause)
+{
+    ++respawnCount;
+    lastRespawnCause = cause;
+    Ogre::String place = "nowhere (no chassis)";
+    if (chassisNode)
+    {
+        const Ogre::Vector3 p = chassisNode->_getDerivedPosition();
+        char text[96];
+        std::snprintf(text, sizeof(text), "(%.1f, %.1f, %.1f)", p.x, p.y, p.z);
+        place = text;
+        // Waypoints are world positions; the nearest one names the stretch
+        // of road.
+        int nearest = -1;
+        float best = 0.0f;
+        for (int i = 0; track && i < track->getWaypointCount(); ++i)
+        {
+            const float d = track->getWaypoint(i).squaredDistance(p);
+            if (nearest < 0 || d < best)
+            {
+                nearest = i;
+                best = d;
+            }
+        }
+        if (nearest >= 0)
+            place += " near waypoint " + Ogre::StringConverter::toString(nearest);
+    }
+    Ogre::LogManager::getSingleton().logMessage("[Car] " + name + " respawned: " + respawnCauseName(cause) +
+                                                " at " + place);
 }
 
 void Car::setChassisNode(Ogre::SceneNode* chassis)

@@ -10,6 +10,7 @@
 #include "race/bulletcontroller.h"
 #include "race/car.h"
 #include "race/carcontroller.h"
+#include "race/enginesound.h"
 #include "race/objectmanager.h"
 #include "race/trackdata.h"
 #include "race/tuning.h"
@@ -48,8 +49,6 @@ namespace
     const short       kTestBodyGroup    = static_cast<short>(0xFFFF);
     const short       kTestBodyMask     = 0x0001;
 
-    const float       kEngineIdleVolume = 0.00125f;
-    const float       kEngineVolumePerSpeed = 0.0675f / 25.0f;
     const float       kAmbienceVolume   = 0.5f;
 
     // Longest stretch of race time one frame simulates. A frame that took
@@ -125,8 +124,8 @@ PlayState::PlayState()
       cameraNode(nullptr), mapWidget(nullptr), hitPointBar(nullptr), speedLabel(nullptr),
       bulletLabel(nullptr), winningPanel(nullptr), dotLayer(nullptr), dot(nullptr),
       mouseHeld(false), physics(nullptr), track(nullptr), aiCar(nullptr), userCar(nullptr),
-      carName("car1"), freeCamera(true), raceOver(false), chaseCameraNode(nullptr),
-      chaseTargetNode(nullptr), engineSound(0), engineChannel(-1),
+      carName("car1"), freeCamera(true), raceOver(false), frameStats(FRAME_STATS_HIDDEN), chaseView(0), chaseCameraNode(nullptr),
+      chaseTargetNode(nullptr), engineSound(0), engineChannel(-1), aiEngineChannel(-1),
       startPosition(Ogre::Vector3::ZERO), triggerPulls(0), shotsFired(0)
 {
 }
@@ -200,6 +199,7 @@ void PlayState::enter()
 
     mouseHeld = false;
     freeCamera = true;
+    chaseView = 0;
     // Keys held when the last race ended must not drive this one.
     UserCarBehavior::releaseAll();
 
@@ -240,12 +240,16 @@ void PlayState::enter()
     }
 
     raceOver = false;
+    frameStats = FRAME_STATS_HIDDEN;
     engineChannel = -1;
 
     engineSound = soundManager->CreateLoopedSound(kEngineLoop);
     soundManager->PlaySound(engineSound, userCar->getChassisNode(), &engineChannel);
-    if (SoundChannel* channel = soundManager->GetSoundChannel(engineChannel))
-        channel->setVolume(kEngineIdleVolume);
+    EngineSound::apply(soundManager->GetSoundChannel(engineChannel), 0.0f);   // idle volume and pitch
+    aiEngineChannel = -1;
+    if (aiCar && aiCar->getChassisNode())
+        soundManager->PlaySound(engineSound, aiCar->getChassisNode(), &aiEngineChannel);
+    EngineSound::apply(soundManager->GetSoundChannel(aiEngineChannel), 0.0f);
 
     int ambienceChannel = -1;
     const int ambience = soundManager->CreateLoopedSound(kAmbience);
@@ -417,15 +421,18 @@ void PlayState::exit()
         // Along the ground: the car is placed above it and first settles.
         Ogre::Vector3 moved = chassis ? chassis->_getDerivedPosition() - startPosition : Ogre::Vector3::ZERO;
         moved.y = 0;
-        char summary[160];
+        char summary[224];
         std::snprintf(summary, sizeof(summary),
-                      "race left: the player's car ended %.1f units from its start; clicked %d times, fired %d shots",
-                      moved.length(), triggerPulls, shotsFired);
+                      "race left: the player's car ended %.1f units from its start; clicked %d times, fired %d shots; "
+                      "respawns: player %d, computer %d",
+                      moved.length(), triggerPulls, shotsFired, userCar->getRespawnCount(),
+                      aiCar ? aiCar->getRespawnCount() : 0);
         Ogre::LogManager::getSingleton().logMessage(std::string(kSpeaker) + summary);
     }
 
     soundManager->StopAllSounds();
     engineChannel = -1;
+    aiEngineChannel = -1;
 
     delete farSky;
     farSky = nullptr;
@@ -517,8 +524,31 @@ void PlayState::setupHud()
     root->addFrameListener(this);
 }
 
+void PlayState::cycleFrameStats()
+{
+    // The tray manager's advanced toggle acts only on a shown stats panel,
+    // so the first press shows it.
+    switch (frameStats)
+    {
+    case FRAME_STATS_HIDDEN:
+        trayManager->showFrameStats(OgreBites::TL_BOTTOMLEFT);
+        frameStats = FRAME_STATS_SHOWN;
+        break;
+    case FRAME_STATS_SHOWN:
+        trayManager->toggleAdvancedFrameStats();
+        frameStats = FRAME_STATS_ADVANCED;
+        break;
+    case FRAME_STATS_ADVANCED:
+        trayManager->hideFrameStats();
+        frameStats = FRAME_STATS_HIDDEN;
+        break;
+    }
+}
+
 void PlayState::teardownHud()
 {
+    trayManager->hideFrameStats();
+    frameStats = FRAME_STATS_HIDDEN;
     trayManager->destroyAllWidgets();
     combatPanels.forget();
     trayManager->setListener(nullptr);
@@ -605,6 +635,9 @@ void PlayState::pause()
     trayManager->removeWidgetFromTray(hitPointBar);
     trayManager->removeWidgetFromTray(bulletLabel);
     trayManager->removeWidgetFromTray(speedLabel);
+    // The pause menu shares the trays; the statistics come back on resume.
+    if (frameStats != FRAME_STATS_HIDDEN)
+        trayManager->hideFrameStats();
     dotLayer->hide();
     dot->hide();
     combatPanels.hide();
@@ -617,6 +650,12 @@ void PlayState::resume()
     trayManager->moveWidgetToTray(hitPointBar, OgreBites::TL_TOPLEFT);
     trayManager->moveWidgetToTray(speedLabel, OgreBites::TL_BOTTOMRIGHT);
     trayManager->moveWidgetToTray(bulletLabel, OgreBites::TL_BOTTOMRIGHT);
+    if (frameStats != FRAME_STATS_HIDDEN)
+    {
+        trayManager->showFrameStats(OgreBites::TL_BOTTOMLEFT);
+        if (frameStats == FRAME_STATS_ADVANCED)
+            trayManager->toggleAdvancedFrameStats();
+    }
     dotLayer->show();
     dot->show();
     combatPanels.show();
@@ -632,7 +671,7 @@ void PlayState::resume()
 //   2. update the registry: cars run their behaviours, finished objects are
 //      deleted,
 //   3. move the sound listener with the player's car,
-//   4. set the engine volume from the car's speed,
+//   4. set the engines' volume and pitch from their cars' speeds,
 //   5. refresh the console while it is open.
 void PlayState::update(unsigned long frameMilliseconds)
 {
@@ -644,8 +683,12 @@ void PlayState::update(unsigned long frameMilliseconds)
     soundManager->FrameStarted(chassis, static_cast<Ogre::Real>(elapsedMilliseconds));
 
     const Ogre::Real speed = chassis ? physics->getLinearVelocity(chassis).length() : 0;
-    if (SoundChannel* channel = soundManager->GetSoundChannel(engineChannel))
-        channel->setVolume(speed * kEngineVolumePerSpeed + kEngineIdleVolume);
+    EngineSound::apply(soundManager->GetSoundChannel(engineChannel), speed);
+    // The computer's engine sounds where its car is, by the same law.
+    Ogre::SceneNode* aiChassis = aiCar ? aiCar->getChassisNode() : nullptr;
+    if (aiChassis)
+        EngineSound::apply(soundManager->GetSoundChannel(aiEngineChannel),
+                           physics->getLinearVelocity(aiChassis).length());
 
     consoleView.update();
 }
@@ -670,7 +713,10 @@ void PlayState::keyPressed(const OIS::KeyEvent& event)
     switch (event.key)
     {
     case OIS::KC_F:
-        trayManager->toggleAdvancedFrameStats();
+        cycleFrameStats();
+        break;
+    case OIS::KC_V:
+        cycleChaseView();
         break;
     case OIS::KC_F5:
         Ogre::TextureManager::getSingleton().reloadAll(true);
@@ -784,14 +830,9 @@ void PlayState::toggleCamera()
 {
     if (freeCamera)
     {
-        // Behind and above the chassis (its forward axis is +Z), looking
-        // just over it.
         cameraNode->getParentSceneNode()->removeChild(cameraNode);
         chaseCameraNode->addChild(cameraNode);
-        cameraNode->setPosition(0, 0.6f, -1.4f);
-        cameraNode->setOrientation(chaseCameraNode->getOrientation());
-        cameraNode->lookAt(chaseTargetNode->convertLocalToWorldPosition(Ogre::Vector3(0, 0.6f, 0)),
-                           Ogre::Node::TS_WORLD);
+        placeChaseCamera();
         trayManager->getCursorContainer()->setPosition(0.5f * window->getWidth(), 0.5f * window->getHeight());
         freeCamera = false;
     }
@@ -809,6 +850,30 @@ void PlayState::toggleCamera()
             cameraNode->lookAt(to, Ogre::Node::TS_WORLD);
         freeCamera = true;
     }
+}
+
+const PlayState::ChaseView PlayState::CHASE_VIEWS[PlayState::CHASE_VIEW_COUNT] = {
+    // Behind and above the chassis (its forward axis is +Z), looking just
+    // over it: the race's own view.
+    { Ogre::Vector3(0.0f, 0.6f, -1.4f), Ogre::Vector3(0.0f, 0.6f, 0.0f) },
+    // Further back and higher, looking down a little onto the car.
+    { Ogre::Vector3(0.0f, 1.5f, -4.6f), Ogre::Vector3(0.0f, 0.7f, 2.0f) },
+    { Ogre::Vector3(0.0f, 2.6f, -7.6f), Ogre::Vector3(0.0f, 0.7f, 3.0f) },
+};
+
+void PlayState::placeChaseCamera()
+{
+    const ChaseView& view = CHASE_VIEWS[chaseView];
+    cameraNode->setPosition(view.eye);
+    cameraNode->setOrientation(chaseCameraNode->getOrientation());
+    cameraNode->lookAt(chaseTargetNode->convertLocalToWorldPosition(view.target), Ogre::Node::TS_WORLD);
+}
+
+void PlayState::cycleChaseView()
+{
+    chaseView = (chaseView + 1) % CHASE_VIEW_COUNT;
+    if (!freeCamera)
+        placeChaseCamera();
 }
 
 // ============================================================================

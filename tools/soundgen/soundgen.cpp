@@ -7,6 +7,12 @@
 //  engine_loop2.wav                           mono, 44.1 kHz, 2 s, seamless loop
 //  34526__Tolvar__Nuerburgring_Pit_Lane.flac  mono, 44.1 kHz, 12 s, seamless loop
 //
+//  Levels: the game raises its whole mix (SoundManager's mix volume, about
+//  +13 dB) because it plays the engine at a few hundredths of full volume.
+//  The engine is written loud (-3 dBFS peak), the ambience and the explosion
+//  low, so that a race mixes to about -20 dBFS RMS with the engine on top
+//  of the pit lane and a shot bursting beside the car still below -1 dBFS.
+//
 //  Everything comes from fixed seeds and our own random generator, so the
 //  output is the same on every machine and every build.
 //
@@ -250,7 +256,7 @@ namespace
         const size_t fade = static_cast<size_t>(0.3 * RATE);
         for (size_t i = 0; i < fade; ++i)
             out[n - fade + i] *= 0.5 + 0.5 * std::cos(PI * static_cast<double>(i) / fade);
-        normalise(out, 0.89);        // -1 dBFS
+        normalise(out, 0.28);        // -11 dBFS: -1 dBFS through the mix volume, beside the listener
         return out;
     }
 
@@ -427,7 +433,7 @@ namespace
         addCircular(out, static_cast<size_t>(9.95 * RATE), clank(0.08, random));
         addCircular(out, static_cast<size_t>(11.6 * RATE), clank(0.1, random));
 
-        normalise(out, 0.7);
+        normalise(out, 0.23);        // -13 dBFS peak, about -29 dBFS RMS: a bed under the engine
         return out;
     }
 }

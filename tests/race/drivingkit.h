@@ -1,0 +1,93 @@
+// Driving kit of the driving tests and the balance benchmark: the game's
+// cars, the player's keys pressed the way the race forwards them, top speed
+// and 0-60 runs on open ground, and KeyDriver, a scripted player that only
+// presses the six driving keys and decides at most ten times a second.
+#pragma once
+
+#include <OIS/OISKeyboard.h>
+#include <OgreVector.h>
+
+#include "headlessrace.h"
+
+class Car;
+class TrackData;
+
+namespace drivingkit
+{
+    // The three cars the player chooses from, then the computer's car.
+    extern const char* const PLAYER_CARS[3];
+    extern const char* const ALL_CARS[4];
+    extern const char* const COMPUTER_CAR;
+
+    void press(OIS::KeyCode key);     // as the race forwards a key press with the chase camera on
+    void release(OIS::KeyCode key);
+
+    float upness(Car* car);           // chassis up axis . world up: 1 upright, < 0 upside down
+
+    // Holds W until the speed has not risen for two seconds (at most
+    // `maxSeconds`); returns the highest forward speed, units per second.
+    // W stays held.
+    float reachTopSpeed(RaceWorld& world, Car* car, float maxSeconds = 40.0f);
+    // Track3 from the start line, W held down the start straight: the
+    // forward speed where the straight ends (200 units on), units per second.
+    float endOfStraightSpeed(const char* sceneFile, float* seconds = nullptr);
+    // From standing, W held: seconds until the HUD shows 60 mph; negative if never.
+    float zeroToSixty(RaceWorld& world, Car* car, float maxSeconds = 20.0f);
+
+    // Rebuilds the car's rig at `position` (relative to its super node),
+    // facing `heading` in the ground plane.
+    void place(Car* car, const Ogre::Vector3& position, const Ogre::Vector3& heading);
+    // Sets the whole rig rolling forward at `speed`: the five bodies move
+    // along the chassis's forward axis, the wheels spin to match.
+    void launch(RaceWorld& world, Car* car, float speed);
+
+    // Steps until the car has passed all eight gates; the race time in
+    // seconds, or negative when it has not within `maxSeconds`. `everyFrame`
+    // runs before each step (a driver deciding).
+    template <class F>
+    float lapTime(RaceWorld& world, Car* car, float maxSeconds, F everyFrame);
+
+    // Track3 alone with the computer's driver in the car of `sceneFile`:
+    // seconds from the start until all eight gates are passed; negative when
+    // not within `maxSeconds`. `respawns` gets the car's respawns.
+    float computerLapTime(const char* sceneFile, float maxSeconds = 240.0f, int* respawns = nullptr);
+
+    // The player as a script: looks down the road, presses A or D towards
+    // it, lifts off W or touches S before sharp bends. Decides at most ten
+    // times a second and holds its keys in between, like a person.
+    class KeyDriver
+    {
+    public:
+        static constexpr float DECISION_S = 0.1f;   // shortest time between two decisions
+
+        KeyDriver(Car* car, TrackData* track);
+        ~KeyDriver();                                // lets go of every key
+        void frame(float seconds);                   // called once per race frame before it is stepped
+
+        int decisions = 0;                           // how often it decided
+
+    private:
+        void decide();
+        void set(OIS::KeyCode key, bool down);
+
+        Car*       car;
+        TrackData* track;
+        int        waypoint;       // nearest waypoint, followed forwards
+        float      sinceDecision;  // seconds since the last decision
+        bool       held[256];      // keys the driver holds
+    };
+}
+
+template <class F>
+float drivingkit::lapTime(RaceWorld& world, Car* car, float maxSeconds, F everyFrame)
+{
+    const int frames = static_cast<int>(maxSeconds * 1000.0f / RaceWorld::FRAME_MS);
+    for (int frame = 1; frame <= frames; ++frame)
+    {
+        everyFrame(RaceWorld::FRAME_MS / 1000.0f);
+        world.step();
+        if (car->isFinished())
+            return frame * RaceWorld::FRAME_MS / 1000.0f;
+    }
+    return -1.0f;
+}
