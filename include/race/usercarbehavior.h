@@ -11,7 +11,13 @@
 class UserCarBehavior : public ICarBehavior
 {
 public:
-    static constexpr float STEER_FRACTION = 0.15f;   // of pi radians, full lock
+    static constexpr float STEER_FRACTION = 0.15f;   // of pi radians, full lock standing
+    // Keyboard steering, as racing games ease it: the wheels turn towards
+    // the lock at STEER_RATE (full lock in a quarter second), come back to
+    // straight twice as fast, and the lock shrinks with speed, so a tap at
+    // speed is a correction, not a spin. The computer's steering is direct.
+    static constexpr float STEER_RATE       = 0.6f;  // fraction of pi per second
+    static constexpr float STEER_FADE_SPEED = 8.0f;  // units per second at which the lock is halved
     static constexpr float BRAKE_FACTOR   = -0.5f;   // reverse torque, times power
     static constexpr float PUSH_DOWN      = 1.0f;    // force pressing the chassis down
 
@@ -26,6 +32,8 @@ public:
     static void handleKeyReleased(const OIS::KeyEvent& e);
     // Lets go of every driving key (a new race or a test starts clean).
     static void releaseAll();
+    // Full lock at a forward speed (units per second), fraction of pi.
+    static float steeringLimit(float speed);
 
     static Car*       car;          // the player's car
     static TrackData* track;        // stored, not used
@@ -35,6 +43,7 @@ public:
     static bool brake;              // S held
     static bool handbrake;          // Space held
     static bool boost;              // Left Shift held
+    static float steering;          // steering fraction now, eased towards the keys' target
 
 private:
     static bool* flagOf(OIS::KeyCode key);

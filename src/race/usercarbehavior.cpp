@@ -1,5 +1,8 @@
 #include "race/usercarbehavior.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "race/car.h"
 #include "race/carcontroller.h"
 
@@ -11,6 +14,7 @@ bool       UserCarBehavior::accelerate = false;
 bool       UserCarBehavior::brake      = false;
 bool       UserCarBehavior::handbrake  = false;
 bool       UserCarBehavior::boost      = false;
+float      UserCarBehavior::steering   = 0.0f;
 
 void UserCarBehavior::setCar(Car* newCar)
 {
@@ -58,9 +62,15 @@ void UserCarBehavior::handleKeyReleased(const OIS::KeyEvent& e)
 void UserCarBehavior::releaseAll()
 {
     steerLeft = steerRight = accelerate = brake = handbrake = boost = false;
+    steering = 0.0f;
 }
 
-void UserCarBehavior::update(unsigned long)
+float UserCarBehavior::steeringLimit(float speed)
+{
+    return STEER_FRACTION / (1.0f + std::max(0.0f, speed) / STEER_FADE_SPEED);
+}
+
+void UserCarBehavior::update(unsigned long elapsedMs)
 {
     if (!car)
         return;
@@ -75,12 +85,13 @@ void UserCarBehavior::update(unsigned long)
         controller->handbrakeOn(car);
     else
         controller->handbrakeOff(car);
-    if (steerLeft)
-        controller->steer(car, STEER_FRACTION);
-    if (steerRight)
-        controller->steer(car, -STEER_FRACTION);
-    if (!steerLeft && !steerRight)
-        controller->steer(car, 0.0f);
+    // With both held, the right turn is the one that stays.
+    const float direction = steerRight ? -1.0f : (steerLeft ? 1.0f : 0.0f);
+    const float target = direction * steeringLimit(car->speed);
+    const bool returning = std::fabs(target) < std::fabs(steering) || target * steering < 0.0f;
+    const float step = STEER_RATE * (returning ? 2.0f : 1.0f) * elapsedMs / 1000.0f;
+    steering = target > steering ? std::min(target, steering + step) : std::max(target, steering - step);
+    controller->steer(car, steering);
     if (boost != car->isBoosting())
         car->toggleBoost();
 }

@@ -104,10 +104,15 @@ TEST_F(Drivers, PlayerKeysBecomeCommands)
     {
         for (OIS::KeyCode k : row.held)
             UserCarBehavior::handleKeyPressed(key(k));
-        world.physics->stepSimulation(17);   // forces of the previous row are spent
-        car->update(16);
+        // Long enough for the eased steering to settle at its lock.
+        for (int frame = 0; frame < 30; ++frame)
+        {
+            world.physics->stepSimulation(17);   // forces of the previous frame are spent
+            car->update(16);
+        }
         EXPECT_NEAR(row.torque * power, driveTorque(car), 1e-3f) << "row " << &row - rows;
-        EXPECT_NEAR(row.steer * PI, steeringAngle(car), 1e-6f) << "row " << &row - rows;
+        const float lock = UserCarBehavior::steeringLimit(car->speed) / UserCarBehavior::STEER_FRACTION;
+        EXPECT_NEAR(row.steer * lock * PI, steeringAngle(car), 1e-4f) << "row " << &row - rows;
         EXPECT_EQ(row.handbrake, rearLocked(car)) << "row " << &row - rows;
         EXPECT_EQ(row.boost, car->isBoosting()) << "row " << &row - rows;
         for (OIS::KeyCode k : row.held)
@@ -115,6 +120,28 @@ TEST_F(Drivers, PlayerKeysBecomeCommands)
     }
     car->update(16);
     EXPECT_FALSE(car->isBoosting());   // boost follows the key
+}
+
+// The player's keyboard steering: full lock standing after a quarter second,
+// back to straight in half that, a smaller lock the faster the car goes.
+TEST_F(Drivers, PlayerSteeringEasesToALockThatShrinksWithSpeed)
+{
+    Car* car = world.addBoxCar("userCar1", new UserCarBehavior(), Ogre::Vector3(0, 1, 0));
+    UserCarBehavior::handleKeyPressed(key(OIS::KC_A));
+    car->update(16);
+    EXPECT_GT(steeringAngle(car), 0.0f);
+    EXPECT_LT(steeringAngle(car), 0.05f * PI);              // not at once
+    for (int frame = 0; frame < 15; ++frame)
+        car->update(16);
+    EXPECT_NEAR(0.15f * PI, steeringAngle(car), 1e-4f);     // 0.25 s: full lock standing
+    UserCarBehavior::handleKeyReleased(key(OIS::KC_A));
+    for (int frame = 0; frame < 8; ++frame)
+        car->update(16);
+    EXPECT_NEAR(0.0f, steeringAngle(car), 1e-6f);           // straight again in 0.13 s
+
+    const struct { float speed, lock; } rows[] = { { 0.0f, 0.15f }, { 8.0f, 0.075f }, { 24.0f, 0.0375f } };
+    for (const auto& row : rows)
+        EXPECT_NEAR(row.lock, UserCarBehavior::steeringLimit(row.speed), 1e-6f) << row.speed;
 }
 
 TEST(ComputerRules, HeadingErrorFoldsIntoHalfTurns)

@@ -68,15 +68,16 @@ float endOfStraightSpeed(const char* sceneFile, float* seconds)
     world.addTrack3();
     Car* car = world.addCar("userCar1", new UserCarBehavior(), sceneFile, Ogre::Vector3(0, 2, 0));
     world.run(1.0f);
-    press(OIS::KC_W);
+    // A player keeps the car straight with small taps; W stays held.
+    KeyDriver driver(car, world.track);
     const float dt = RaceWorld::FRAME_MS / 1000.0f;
     float t = 0.0f;
     while (t < 40.0f && car->getChassisNode()->_getDerivedPosition().x > -200.0f)
     {
+        driver.frame(dt);
         world.step();
         t += dt;
     }
-    UserCarBehavior::releaseAll();
     if (seconds)
         *seconds = t;
     return car->speed;

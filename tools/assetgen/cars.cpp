@@ -40,14 +40,14 @@ struct CarSpec
     Vector3     rearLeft;    // rear-left wheel centre
 };
 
-static const CarSpec kDune  {"duneCar_v2",           "dune",  1.25f, 0.72f, -0.20f, 0.44f, 0.42f, 0.30f,
-                             Vector3(0.88f, -0.05f, 0.84f), Vector3(0.88f, -0.05f, -0.88f)};
-static const CarSpec kHalo  {"haloCar_v2",           "halo",  1.30f, 0.80f, -0.20f, 0.34f, 0.34f, 0.28f,
-                             Vector3(0.74f, -0.06f, 0.84f), Vector3(0.76f, -0.06f, -0.94f)};
-static const CarSpec kBrin  {"BrinCar_v2",           "brin",  1.28f, 0.80f, -0.20f, 0.52f, 0.40f, 0.34f,
-                             Vector3(0.80f, -0.06f, 0.84f), Vector3(0.80f, -0.06f, -0.84f)};
-static const CarSpec kBase  {"Base_Car10_reduced2",  "base",  1.28f, 0.76f, -0.20f, 0.44f, 0.36f, 0.30f,
-                             Vector3(0.76f, -0.06f, 0.86f), Vector3(0.76f, -0.06f, -0.84f)};
+static const CarSpec kDune  {"duneCar_v2",           "dune",  1.25f, 0.72f, -0.04f, 0.44f, 0.42f, 0.30f,
+                             Vector3(0.88f, 0.24f, 0.84f), Vector3(0.88f, 0.24f, -0.88f)};
+static const CarSpec kHalo  {"haloCar_v2",           "halo",  1.30f, 0.80f, -0.04f, 0.34f, 0.34f, 0.28f,
+                             Vector3(0.74f, 0.24f, 0.84f), Vector3(0.76f, 0.24f, -0.94f)};
+static const CarSpec kBrin  {"BrinCar_v2",           "brin",  1.28f, 0.80f, -0.04f, 0.52f, 0.40f, 0.34f,
+                             Vector3(0.80f, 0.24f, 0.84f), Vector3(0.80f, 0.24f, -0.84f)};
+static const CarSpec kBase  {"Base_Car10_reduced2",  "base",  1.28f, 0.76f, -0.04f, 0.44f, 0.36f, 0.30f,
+                             Vector3(0.76f, 0.24f, 0.86f), Vector3(0.76f, 0.24f, -0.84f)};
 // ============================================================================
 
 namespace
@@ -276,7 +276,7 @@ MeshBuilder duneBody(const CarSpec& c)
     tube(mb, cage, Vector3(0.55f, y0, -0.45f), Vector3(0.2f, y0 + 0.1f, -1.15f), r);
     tube(mb, cage, Vector3(-0.55f, y0, -0.45f), Vector3(-0.2f, y0 + 0.1f, -1.15f), r);
     // Nudge bar and lamp pod on the nose.
-    tube(mb, cage, Vector3(0.45f, -0.05f, 1.22f), Vector3(-0.45f, -0.05f, 1.22f), 0.035f);
+    tube(mb, cage, Vector3(0.45f, c.bottom + 0.06f, 1.22f), Vector3(-0.45f, c.bottom + 0.06f, 1.22f), 0.035f);
     tube(mb, cage, Vector3(0.45f, -0.05f, 1.22f), Vector3(0.45f, 0.12f, 1.05f), 0.03f);
     tube(mb, cage, Vector3(-0.45f, -0.05f, 1.22f), Vector3(-0.45f, 0.12f, 1.05f), 0.03f);
     mb.box("Ravelin/Car/Lamp", Vector3(0, yt, 0.20f), Vector3(0.28f, 0.035f, 0.035f), 4.0f);
@@ -308,10 +308,10 @@ MeshBuilder haloBody(const CarSpec& c)
     for (float x : {0.30f, -0.30f})
         mb.box("Ravelin/Car/Trim", Vector3(x, (wy + 0.10f) * 0.5f, -1.10f),
                Vector3(0.02f, (wy - 0.10f) * 0.5f, 0.05f), 2.0f);
-    mb.box("Ravelin/Car/Trim", Vector3(0, -0.16f, 1.28f), Vector3(0.62f, 0.02f, 0.08f), 2.0f);
+    mb.box("Ravelin/Car/Trim", Vector3(0, c.bottom + 0.03f, 1.28f), Vector3(0.62f, 0.02f, 0.08f), 2.0f);
     // Twin exhausts.
-    tube(mb, "Ravelin/Car/Metal", Vector3(0.25f, -0.05f, -1.25f), Vector3(0.25f, -0.05f, -1.34f), 0.045f, 8);
-    tube(mb, "Ravelin/Car/Metal", Vector3(-0.25f, -0.05f, -1.25f), Vector3(-0.25f, -0.05f, -1.34f), 0.045f, 8);
+    tube(mb, "Ravelin/Car/Metal", Vector3(0.25f, c.bottom + 0.08f, -1.25f), Vector3(0.25f, c.bottom + 0.08f, -1.34f), 0.045f, 8);
+    tube(mb, "Ravelin/Car/Metal", Vector3(-0.25f, c.bottom + 0.08f, -1.25f), Vector3(-0.25f, c.bottom + 0.08f, -1.34f), 0.045f, 8);
     return mb;
 }
 
@@ -333,14 +333,14 @@ MeshBuilder brinBody(const CarSpec& c)
     const std::string armour = "Ravelin/Car/Armour";
     for (int side = -1; side <= 1; side += 2)
     {
-        mb.box(armour, Vector3(side * 0.81f, 0.02f, 0.45f), Vector3(0.03f, 0.13f, 0.32f), 2.0f);
-        mb.box(armour, Vector3(side * 0.81f, 0.02f, -0.30f), Vector3(0.03f, 0.13f, 0.36f), 2.0f);
+        mb.box(armour, Vector3(side * 0.81f, c.bottom + 0.16f, 0.45f), Vector3(0.03f, 0.13f, 0.32f), 2.0f);
+        mb.box(armour, Vector3(side * 0.81f, c.bottom + 0.16f, -0.30f), Vector3(0.03f, 0.13f, 0.36f), 2.0f);
     }
     for (float x : {0.45f, 0.0f, -0.45f})
         mb.box("Ravelin/Car/Metal", Vector3(x, bodyTop + 0.02f, -0.05f), Vector3(0.02f, 0.02f, 0.42f), 4.0f);
     for (float z : {0.35f, -0.45f})
         mb.box("Ravelin/Car/Metal", Vector3(0, bodyTop + 0.02f, z), Vector3(0.50f, 0.02f, 0.02f), 4.0f);
-    mb.box(armour, Vector3(0, -0.08f, 1.30f), Vector3(0.70f, 0.09f, 0.05f), 2.0f);
+    mb.box(armour, Vector3(0, c.bottom + 0.10f, 1.30f), Vector3(0.70f, 0.09f, 0.05f), 2.0f);
     for (float x : {0.5f, 0.0f, -0.5f})
         mb.box(armour, Vector3(x, 0.05f, 1.30f), Vector3(0.05f, 0.12f, 0.05f), 2.0f);
     mb.box("Ravelin/Car/Lamp", Vector3(0, bodyTop + 0.05f, 0.36f), Vector3(0.40f, 0.03f, 0.03f), 4.0f);
@@ -365,8 +365,8 @@ MeshBuilder baseBody(const CarSpec& c)
     mb.box("Ravelin/Car/Trim", Vector3(0, 0.26f, 0.62f), Vector3(0.16f, 0.06f, 0.20f), 2.0f);
     mb.box("Ravelin/Car/Trim", Vector3(0, 0.26f, -1.18f), Vector3(0.62f, 0.02f, 0.08f), 2.0f);
     for (int side = -1; side <= 1; side += 2)
-        tube(mb, "Ravelin/Car/Metal", Vector3(side * 0.79f, -0.12f, 0.35f),
-             Vector3(side * 0.79f, -0.12f, -0.35f), 0.04f, 8);
+        tube(mb, "Ravelin/Car/Metal", Vector3(side * 0.79f, c.bottom + 0.06f, 0.35f),
+             Vector3(side * 0.79f, c.bottom + 0.06f, -0.35f), 0.04f, 8);
     return mb;
 }
 
