@@ -115,8 +115,11 @@ TEST_F(HeardTest, HalfVolumeIsHalfAsLoud)
     const int engine = sound->CreateLoopedSound(ENGINE);
     int channel = -1;
     sound->PlaySound(engine, nullptr, &channel);
+    // Below full volume: the game raises its whole mix, so a loud sample at
+    // volume 1 would meet the output limiter.
+    sound->GetSoundChannel(channel)->setVolume(0.1f);
     runFrames(0.6);
-    sound->GetSoundChannel(channel)->setVolume(0.5f);
+    sound->GetSoundChannel(channel)->setVolume(0.05f);
     runFrames(0.6);
 
     const Capture mix = finish();

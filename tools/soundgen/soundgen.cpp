@@ -9,7 +9,7 @@
 //
 //  Levels: the game raises its whole mix (SoundManager's mix volume, about
 //  +13 dB) because it plays the engine at a few hundredths of full volume.
-//  The engine is written loud (-3 dBFS peak), the ambience and the explosion
+//  The engine is written loud (just under full scale), the ambience and the explosion
 //  low, so that a race mixes to about -20 dBFS RMS with the engine on top
 //  of the pit lane and a shot bursting beside the car still below -1 dBFS.
 //
@@ -311,7 +311,7 @@ namespace
         }
         normalise(out, 1.0);
         softClip(out, 1.4);
-        normalise(out, 0.7);         // -3 dBFS: the game scales it by speed
+        normalise(out, 0.98);        // just under full scale: the game plays it at a few hundredths
         return out;
     }
 
