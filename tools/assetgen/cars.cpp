@@ -45,7 +45,7 @@ static const CarSpec kDune  {"duneCar_v2",           "dune",  1.25f, 0.72f, -0.0
 static const CarSpec kHalo  {"haloCar_v2",           "halo",  1.30f, 0.80f, -0.04f, 0.34f, 0.34f, 0.28f,
                              Vector3(0.74f, 0.24f, 0.84f), Vector3(0.76f, 0.24f, -0.94f)};
 static const CarSpec kBrin  {"BrinCar_v2",           "brin",  1.28f, 0.80f, -0.04f, 0.52f, 0.40f, 0.34f,
-                             Vector3(0.80f, 0.24f, 0.84f), Vector3(0.80f, 0.24f, -0.84f)};
+                             Vector3(0.83f, 0.24f, 0.84f), Vector3(0.83f, 0.24f, -0.84f)};
 static const CarSpec kBase  {"Base_Car10_reduced2",  "base",  1.28f, 0.76f, -0.04f, 0.44f, 0.36f, 0.30f,
                              Vector3(0.76f, 0.24f, 0.86f), Vector3(0.76f, 0.24f, -0.84f)};
 // ============================================================================
