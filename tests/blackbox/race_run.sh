@@ -2,10 +2,11 @@
 # The real program under its own Xvfb at 1280 x 720, played with real X input
 # (xdotool, through the XTEST extension, so OIS reads them as it reads a
 # keyboard and a mouse): main menu "Start Game" -> car selection, a click on
-# the third picture -> "Apply Changes" -> the race: W held, a click, the
-# screenshot key -> Escape -> "Quit to Main Menu" -> "Quit". It must end with
+# the third picture -> "Apply Changes" -> the race: W held with taps of A
+# and D at speed, a click, the screenshot key -> Escape -> "Quit to Main Menu" -> "Quit". It must end with
 # exit code 0, a log without exceptions, the race on the third car, the car
-# moved by W, the click seen by the race and a JPEG screenshot written.
+# moved by W and never respawned, the click seen by the race and a JPEG
+# screenshot written.
 # Runs in a private copy of the game directory.
 #   bash race_run.sh GAME_DIR
 #
@@ -44,7 +45,11 @@ window="$(xdotool search --name "Team Ravelin Game" | head -1)"
 xdotool windowfocus --sync "$window" >/dev/null 2>&1 || fail "could not focus the game window"
 
 sleep 2   # the cars settle on their wheels
-xdotool keydown w; sleep 6; xdotool keyup w
+# W held; at speed a short tap of A, then of D, as a new player steers.
+xdotool keydown w; sleep 5
+xdotool keydown a; sleep 0.3; xdotool keyup a; sleep 1
+xdotool keydown d; sleep 0.3; xdotool keyup d; sleep 1
+xdotool keyup w
 xdotool click 1          # in place: a motion would turn the chase camera
 xdotool key Print
 for _ in $(seq 1 60); do
@@ -64,6 +69,8 @@ say "${summary#*\] }"
 driven="$(sed -n 's/.*ended \([0-9.]*\) units.*/\1/p' <<< "$summary")"
 clicks="$(sed -n 's/.*clicked \([0-9]*\) times.*/\1/p' <<< "$summary")"
 awk -v d="$driven" 'BEGIN { exit !(d > 0.5) }' || fail "W did not move the car ($driven units)"
+respawns="$(sed -n 's/.*respawns: player \([0-9]*\).*/\1/p' <<< "$summary")"
+[ "${respawns:-x}" = 0 ] || fail "the player's car respawned (${respawns:-no count}): $(grep '\[Car\] userCar1 respawned' "$log" | head -3)"
 [ "${clicks:-0}" -ge 1 ] || fail "the click did not reach the race"
 
 # Back in the main menu: "Quit" until the program ends.

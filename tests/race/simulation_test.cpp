@@ -61,13 +61,15 @@ TEST(RaceSimulation, PlayerCarAcceleratesTurnsAndStops)
 
             // Turn: off the throttle, A or D held, until the heading has
             // gone through a full circle. (Full throttle and full lock
-            // together spin the car out and roll it, as a real car would.)
+            // together spin the car out and roll it, as a real car would.
+            // The player's lock shrinks with speed, so the circle is
+            // wide while the car is fast.)
             UserCarBehavior::releaseAll();
             UserCarBehavior::handleKeyPressed(key(turnKey));
             Ogre::Vector3 heading = axis(car, Ogre::Vector3::UNIT_Z);
             float turned = 0.0f;
             lowestUp = 1.0f;
-            for (int frame = 0; frame < 1200 && std::fabs(turned) < 360.0f; ++frame)
+            for (int frame = 0; frame < 2400 && std::fabs(turned) < 360.0f; ++frame)
             {
                 world.step();
                 const Ogre::Vector3 now = axis(car, Ogre::Vector3::UNIT_Z);
