@@ -8,8 +8,8 @@
 #include <OgreVector.h>
 
 #include "headlessrace.h"
+#include "race/car.h"
 
-class Car;
 class TrackData;
 
 namespace drivingkit
