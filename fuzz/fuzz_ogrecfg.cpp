@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Ogre::Root* root = engineRoot();
     fuzz::scratchFile("-Ogre.cfg", data, size);
-    if (GameManager::restoreSavedConfig(root))
+    if (GameManager::restoreSavedConfig(root, configPath()))
     {
         // What the restore accepted is what the window would be opened with.
         Ogre::RenderSystem* renderSystem = root->getRenderSystem();

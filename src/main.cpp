@@ -1,18 +1,29 @@
-// Entry point of the game: reads the command line (CommandLine), creates the
-// game manager, the console with its three start-up variables, and runs the
-// game from the loading state. An engine exception that escapes the game is
-// reported on standard error, in the log and in a small message window, and
-// the program still ends cleanly.
+// Entry point of the game: reads the command line (CommandLine), finds the
+// game directory and works from it, chooses where this run writes
+// (GamePaths), holds the game directory's lock (InstanceLock), checks that a
+// window can be opened, creates the game manager, the console with its three
+// start-up variables, and runs the game from the loading state.
+//
+// The terminal gets a few lines only: the version and where the log is, then
+// each fatal error with its cause; the engine's own log goes to Ogre.log and
+// the console. An engine exception that escapes the game is reported on
+// standard error, in the log and in a small message window, and the program
+// still ends cleanly.
 
 #include "core/commandline.h"
 #include "core/gamemanager.h"
 #include "core/loadstate.h"
 #include "core/errorwindow.h"
+#include "core/gamepaths.h"
+#include "core/instancelock.h"
 #include "console/ogreconsole.h"
 #include "race/tuning.h"
 
 #include <Ogre.h>
+#include <X11/Xlib.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -32,12 +43,72 @@ void onUnknownCommand(const std::vector<std::string>& words)
     OgreConsole::getSingleton().print("Unknown command " + words[0]);
 }
 
+namespace
+{
+    const int kCannotRun = 1;   // exit status when the game cannot start at all
+
+    std::string executablePath(const char* argv0)
+    {
+        std::error_code error;
+        const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+        return error ? std::string(argv0) : self.string();
+    }
+
+    // Why no window can be opened, or empty when the X display answers.
+    std::string displayProblem()
+    {
+        const char* name = std::getenv("DISPLAY");
+        if (!name || !*name)
+            return "no X display (DISPLAY is not set)";
+        Display* display = XOpenDisplay(nullptr);
+        if (!display)
+            return std::string("the X display '") + name + "' does not answer";
+        XCloseDisplay(display);
+        return std::string();
+    }
+}
+
 int main(int argc, char** argv)
 {
     CommandLine commandLine;
     if (std::optional<int> status = commandLine.parse(argc, argv, std::cout, std::cerr))
         return *status;
 
+    // Every path of the game is relative to its game directory.
+    const std::string working = std::filesystem::current_path().string();
+    const std::string executable = executablePath(argv[0]);
+    const std::string gameDirectory = GamePaths::findGameDirectory(working, executable);
+    if (gameDirectory.empty())
+    {
+        std::cerr << "ravelin: the game's files (config/resources.cfg) are not in "
+                  << GamePaths::candidates(working, executable) << std::endl;
+        return kCannotRun;
+    }
+    std::filesystem::current_path(gameDirectory);
+    GamePaths::use(GamePaths::chooseSettingsFolder(configPath), GamePaths::chooseDataFolder("."));
+    const std::string settings = std::filesystem::absolute(GamePaths::settingsFolder()).lexically_normal().string();
+
+    InstanceLock lock(GamePaths::settingsFolder() + "ravelin.lock");
+    if (lock.heldElsewhere())
+    {
+        std::cerr << "ravelin: another Ravelin is already running from " << gameDirectory
+                  << " (it holds " << settings << "ravelin.lock); close it first" << std::endl;
+        return kCannotRun;
+    }
+    if (!lock.held())
+        std::cerr << "ravelin: could not lock " << settings << "ravelin.lock (" << lock.error()
+                  << "); running without the lock" << std::endl;
+
+    std::cout << "Ravelin " << CommandLine::version() << ", log in " << settings << "Ogre.log" << std::endl;
+
+    const std::string noWindow = displayProblem();
+    if (!noWindow.empty())
+    {
+        std::cerr << "could not open a window: " << noWindow << std::endl;
+        return kCannotRun;
+    }
+
+    int status = 0;
     GameManager* gameManager = GameManager::getSingletonPtr();
     std::unique_ptr<OgreConsole> console;
     try
@@ -51,16 +122,30 @@ int main(int argc, char** argv)
 
         gameManager->start(LoadState::getSingletonPtr());
     }
-    catch (const Ogre::Exception& e)
+    catch (const GameManager::Failure& e)
     {
-        const std::string description = e.getFullDescription();
-        std::cerr << "An exception has occurred!\n" << description << std::endl;
+        const std::string description = e.what();
+        if (e.windowFailed)
+        {
+            std::cerr << "could not open a window: " << description << std::endl;
+            status = kCannotRun;
+        }
+        else
+            std::cerr << "An exception has occurred!\n" << description << std::endl;
         if (Ogre::LogManager* log = Ogre::LogManager::getSingletonPtr())
             log->logMessage("[main] An exception has occurred! " + description, Ogre::LML_CRITICAL);
+        if (!e.windowFailed)
+            ErrorWindow::show("An exception has occurred!", description);
+    }
+    catch (const Ogre::Exception& e)
+    {
+        // Thrown before the engine started (the console's set-up).
+        const std::string description = GameManager::describe(e);
+        std::cerr << "An exception has occurred!\n" << description << std::endl;
         ErrorWindow::show("An exception has occurred!", description);
     }
     if (console)
         Tuning::removeConsoleItems(*console);
     delete gameManager;
-    return 0;
+    return status;
 }

@@ -17,11 +17,13 @@
 
 #include <chrono>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace Ogre
 {
+    class Exception;
     class Root;
     class RenderWindow;
     class OverlaySystem;
@@ -39,8 +41,8 @@ class InputManager;
 class SoundManager;
 class OgreConsole;
 
-// Directory of the engine's configuration files and log, relative to the
-// working directory.
+// Directory of the engine's plugin and resource lists, relative to the
+// working directory (the saved settings and the log: GamePaths).
 extern std::string configPath;
 
 class GameManager : public OIS::KeyListener, public OIS::MouseListener, public Ogre::LogListener
@@ -48,13 +50,34 @@ class GameManager : public OIS::KeyListener, public OIS::MouseListener, public O
 public:
     ~GameManager() override;
 
-    static GameManager* getSingletonPtr();
-    // Restores config/Ogre.cfg into the root: false when there is none, its
-    // render system is unknown, a value in it is refused or its video mode is
-    // no usable window size (one log line each), so the caller falls back to
-    // the dialog.
-    static bool restoreSavedConfig(Ogre::Root* root);
+    // What ends a run early, as start() throws it: the engine's text is
+    // copied before the library that threw it can be unloaded, so the
+    // handler may read it after the engine is gone.
+    class Failure : public std::runtime_error
+    {
+    public:
+        Failure(bool window, const std::string& description)
+            : std::runtime_error(description), windowFailed(window) {}
+        // True when no window could be opened (no display, no usable GL).
+        bool windowFailed;
+    };
 
+    static GameManager* getSingletonPtr();
+    // Restores the saved Ogre.cfg (at `path`, which the root was made with)
+    // into the root: false when there is none, a line of it is not
+    // understood, its render system is unknown, a value in it is refused or
+    // its video mode is no usable window size (800 x 600 up to 16384 a side;
+    // one log line each), so the caller falls back to the dialog.
+    static bool restoreSavedConfig(Ogre::Root* root, const std::string& path);
+    // The first line of a saved engine configuration that the engine would
+    // misread or skip, as "<path> line N '<text>' is not understood: <why>";
+    // empty when every line reads.
+    static std::string findUnreadableLine(const std::string& path);
+    // An engine exception's text from its own strings only (safe after the
+    // library that threw it is unloaded).
+    static std::string describe(const Ogre::Exception& e);
+
+    // Runs the game. Throws Failure for an engine error that ends it.
     void start(GameState* initialState);
 
     void changeState(GameState* state);
@@ -92,12 +115,14 @@ private:
     GameManager(const GameManager&) = delete;
     GameManager& operator=(const GameManager&) = delete;
 
+    void runPasses(GameState* initialState);
     void setupResources();
     bool configure();
     void runFrameLoop();
     void paceFrame();
     void teardownPass();
     void releasePassObjects();
+    void releaseLog();
 
     Ogre::Root*             root;               // engine root of the current pass; owned
     Ogre::RenderWindow*     renderWindow;       // auto-created window; owned by the root
@@ -124,4 +149,6 @@ private:
     ShaderSchemeListener*                   schemeListener;     // puts viewports on the shader scheme; owned
     std::function<void()>                   frameHook;          // test hook, may be empty
     std::chrono::steady_clock::time_point   nextFrameDue;       // earliest end of the next paced frame
+    Ogre::LogManager*                       engineLog;          // log of the pass (file and console only);
+                                                                //   owned, made before the root, freed after it
 };

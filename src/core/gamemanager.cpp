@@ -12,6 +12,7 @@
 #include "race/playstate.h"
 #include "console/ogreconsole.h"
 #include "audio/soundmanager.h"
+#include "core/gamepaths.h"
 
 #include <Ogre.h>
 #include <OgreOverlaySystem.h>
@@ -22,6 +23,8 @@
 #include <OgreRTShaderSystem.h>
 
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <thread>
 
 std::string configPath = "config/";
@@ -32,6 +35,9 @@ namespace
     const char* const kWindowTitle   = "Team Ravelin Game";
     const char* const kFirstGroup    = "TeamRavelin";
     const int         kMaxWindowSide = 16384;   // pixels; larger saved video modes are refused
+    const int         kMinWindowWidth  = 800;   // pixels; no menu fits a smaller window
+    const int         kMinWindowHeight = 600;
+    const char* const kShaderCacheName = "RTShaderLibCache";   // the writable location of resources.cfg
     const char* const kSceneManager  = "ST_GENERIC";
     const char* const kTrayManager   = "Initial";
     const char* const kListenerName  = "GameManager";
@@ -56,7 +62,7 @@ GameManager::GameManager()
       loadState(nullptr), playState(nullptr), mainMenuState(nullptr), pauseState(nullptr),
       exitState(nullptr), carSelectState(nullptr), stageSelectState(nullptr), console(nullptr),
       shutdownRequested(false), firstRun(true), restartRequested(true),
-      overlaySystem(nullptr), techniqueResolver(nullptr), schemeListener(nullptr)
+      overlaySystem(nullptr), techniqueResolver(nullptr), schemeListener(nullptr), engineLog(nullptr)
 {
 }
 
@@ -69,6 +75,7 @@ GameManager::~GameManager()
         stateStack.clear();
         releasePassObjects();
     }
+    releaseLog();
     // The states were fetched as singletons; deleting them here ends them.
     delete playState;
     delete pauseState;
@@ -90,13 +97,48 @@ GameManager* GameManager::getSingletonPtr()
 
 // ------------------------------------------------------------------ passes
 
+std::string GameManager::describe(const Ogre::Exception& e)
+{
+    // Only the exception's own strings: its file and type names point into
+    // the library that threw it, which may be unloaded by now (a render
+    // system that fails inside the root's constructor is).
+    return e.getDescription() + " (in " + e.getSource() + ")";
+}
+
 void GameManager::start(GameState* initialState)
+{
+    try
+    {
+        runPasses(initialState);
+    }
+    catch (const Failure&)
+    {
+        throw;
+    }
+    catch (const Ogre::Exception& e)
+    {
+        throw Failure(false, describe(e));
+    }
+}
+
+void GameManager::runPasses(GameState* initialState)
 {
     while (restartRequested)
     {
         restartRequested = false;
 
-        root = new Ogre::Root(configPath + "Plugins.cfg", configPath + "Ogre.cfg", configPath + "Ogre.log");
+        // The log goes to its file and the console, not to the terminal.
+        engineLog = new Ogre::LogManager();
+        engineLog->createLog(GamePaths::settingsFolder() + "Ogre.log", true, false, false);
+        try
+        {
+            root = new Ogre::Root(configPath + "Plugins.cfg", GamePaths::settingsFolder() + "Ogre.cfg", "");
+        }
+        catch (const Ogre::Exception& e)
+        {
+            // A render system that cannot reach a display fails here.
+            throw Failure(true, describe(e));
+        }
         // The overlay system must exist before any script is parsed.
         overlaySystem = new Ogre::OverlaySystem();
 
@@ -142,12 +184,59 @@ void GameManager::setupResources()
     Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
     for (const auto& section : file.getSettingsBySection())
         for (const auto& entry : section.second)
-            groups.addResourceLocation(entry.second, entry.first, section.first, false);
+        {
+            std::string location = entry.second;
+            // The shader cache is written to: made when missing, and moved to
+            // the player's cache folder when the game directory is read-only.
+            if (location.size() >= std::strlen(kShaderCacheName) &&
+                location.compare(location.size() - std::strlen(kShaderCacheName), std::string::npos,
+                                 kShaderCacheName) == 0)
+            {
+                std::string why;
+                location = GamePaths::chooseShaderCache(location, why);
+                if (!why.empty())
+                    Ogre::LogManager::getSingleton().logMessage("[GameManager] " + why);
+            }
+            groups.addResourceLocation(location, entry.first, section.first, false);
+        }
 }
 
-bool GameManager::restoreSavedConfig(Ogre::Root* engineRoot)
+std::string GameManager::findUnreadableLine(const std::string& path)
+{
+    // The engine reads "name=value" lines without trimming them: a name
+    // written with spaces around "=" is a name no render system knows, and a
+    // line without a separator is skipped, either way without a word.
+    std::ifstream in(path);
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number)
+    {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty() || line[0] == '#' || line[0] == '@' || line[0] == '[')
+            continue;
+        const size_t separator = line.find_first_of("\t:=");
+        const char* why = nullptr;
+        if (separator == std::string::npos)
+            why = "it has no '='";
+        else if (separator == 0)
+            why = "it has no name before '='";
+        else if (line[0] == ' ' || line[separator - 1] == ' ')
+            why = "its name has spaces around it";
+        if (why)
+            return path + " line " + std::to_string(number) + " '" + line.substr(0, 80) + "' is not understood: " + why;
+    }
+    return std::string();
+}
+
+bool GameManager::restoreSavedConfig(Ogre::Root* engineRoot, const std::string& path)
 {
     Ogre::LogManager& logs = Ogre::LogManager::getSingleton();
+    const std::string unreadable = findUnreadableLine(path);
+    if (!unreadable.empty())
+    {
+        logs.logMessage("[GameManager] the saved configuration is not used: " + unreadable);
+        return false;
+    }
     try
     {
         if (!engineRoot->restoreConfig() || !engineRoot->getRenderSystem())
@@ -174,7 +263,8 @@ bool GameManager::restoreSavedConfig(Ogre::Root* engineRoot)
     {
         int width = 0, height = 0;
         if (std::sscanf(mode->second.currentValue.c_str(), " %d x %d", &width, &height) != 2 ||
-            width < 1 || height < 1 || width > kMaxWindowSide || height > kMaxWindowSide)
+            width < kMinWindowWidth || height < kMinWindowHeight ||
+            width > kMaxWindowSide || height > kMaxWindowSide)
         {
             logs.logMessage("[GameManager] the saved video mode '" + mode->second.currentValue +
                             "' is not a usable window size");
@@ -186,7 +276,7 @@ bool GameManager::restoreSavedConfig(Ogre::Root* engineRoot)
 
 bool GameManager::configure()
 {
-    const bool restored = restoreSavedConfig(root);
+    const bool restored = restoreSavedConfig(root, GamePaths::settingsFolder() + "Ogre.cfg");
     if (!restored)
     {
         try
@@ -221,7 +311,14 @@ bool GameManager::configure()
                 root->getRenderSystem()->getName() + "'");
     }
 
-    renderWindow = root->initialise(true, kWindowTitle);
+    try
+    {
+        renderWindow = root->initialise(true, kWindowTitle);
+    }
+    catch (const Ogre::Exception& e)
+    {
+        throw Failure(true, describe(e));
+    }
     schemeListener = new ShaderSchemeListener();
     renderWindow->addListener(schemeListener);
 
@@ -301,13 +398,24 @@ void GameManager::paceFrame()
 
 void GameManager::teardownPass()
 {
-    root->saveConfig();
+    // A settings file that cannot be written costs the player the choice,
+    // not the game.
+    try
+    {
+        root->saveConfig();
+    }
+    catch (const Ogre::Exception& e)
+    {
+        Ogre::LogManager::getSingleton().logMessage("[GameManager] the settings could not be saved: " +
+                                                    e.getDescription(), Ogre::LML_CRITICAL);
+    }
     while (!stateStack.empty())
     {
         stateStack.back()->exit();
         stateStack.pop_back();
     }
     releasePassObjects();
+    releaseLog();
     firstRun = false;
 }
 
@@ -353,6 +461,12 @@ void GameManager::releasePassObjects()
     delete root;
     root = nullptr;
     renderWindow = nullptr;
+}
+
+void GameManager::releaseLog()
+{
+    delete engineLog;
+    engineLog = nullptr;
 }
 
 // ------------------------------------------------------------------ stack

@@ -3,6 +3,7 @@
 #include "audio/soundmanager.h"
 #include "console/ogreconsole.h"
 #include "core/gamemanager.h"
+#include "core/gamepaths.h"
 #include "core/trayinput.h"
 #include "menus/pausestate.h"
 #include "physics/physics.h"
@@ -723,7 +724,7 @@ void PlayState::keyPressed(const OIS::KeyEvent& event)
         break;
     case OIS::KC_SYSRQ:
     {
-        const Ogre::String file = window->writeContentsToTimestampedFile("screenshot", ".jpg");
+        const Ogre::String file = window->writeContentsToTimestampedFile(GamePaths::dataFolder() + "screenshot", ".jpg");
         Ogre::LogManager::getSingleton().logMessage(std::string(kSpeaker) + "screenshot written to " + file);
         break;
     }

@@ -52,7 +52,7 @@ TEST(CorruptEngineConfig, RestoresAUsableConfigurationOrRefusesWithOneLine)
     ASSERT_TRUE(display.ok());
 
     const std::string mode = "Video Mode=1280 x  720";
-    struct Row { const char* what; bool exists; std::string text; bool restores; };
+    struct Row { const char* what; bool exists; std::string text; bool restores; const char* said = ""; };
     const Row rows[] = {
         { "missing",               false, "",                                                     false },
         { "empty",                 true,  "",                                                     false },
@@ -68,8 +68,18 @@ TEST(CorruptEngineConfig, RestoresAUsableConfigurationOrRefusesWithOneLine)
         { "negative video mode",   true,  shipped(mode, "Video Mode=-5 x -7"),                    false },
         { "garbage video mode",    true,  shipped(mode, "Video Mode=@@garbage##"),                false },
         { "100 kB video mode",     true,  shipped(mode, "Video Mode=" + std::string(100000, '9')), false },
+        // no menu fits a window smaller than 800 x 600
+        { "tiny video mode",       true,  shipped(mode, "Video Mode=64 x 64"),                    false },
+        { "too narrow video mode", true,  shipped(mode, "Video Mode=799 x 600"),                  false },
+        // the engine would read a name with spaces as an unknown option:
+        // the line is named
+        { "spaces around =",       true,  shipped(mode, "Video Mode = 64 x 64"),                  false,
+          "line 10 'Video Mode = 64 x 64' is not understood" },
+        { "line without =",        true,  shipped("VSync=No", "VSync No"),                        false,
+          "line 9 'VSync No' is not understood" },
         // a window of any sensible size opens, listed by the screen or not
         { "unlisted video mode",   true,  shipped(mode, "Video Mode=1000 x 700"),                 true },
+        { "smallest video mode",   true,  shipped(mode, "Video Mode=800 x 600"),                  true },
         { "shipped",               true,  shipped(),                                              true },
     };
     for (const Row& row : rows)
@@ -82,9 +92,13 @@ TEST(CorruptEngineConfig, RestoresAUsableConfigurationOrRefusesWithOneLine)
         ASSERT_EQ(2u, root->getAvailableRenderers().size());
 
         bool restored = false;
-        EXPECT_NO_THROW(restored = GameManager::restoreSavedConfig(root.get()));
+        EXPECT_NO_THROW(restored = GameManager::restoreSavedConfig(root.get(), path));
         EXPECT_EQ(row.restores, restored);
         EXPECT_EQ(row.restores ? 0 : 1, log.count("[GameManager] ")) << log.all();
+        if (*row.said)
+        {
+            EXPECT_NE(std::string::npos, log.all().find(row.said)) << log.all();
+        }
         if (restored)
         {
             ASSERT_NE(nullptr, root->getRenderSystem());

@@ -6,7 +6,13 @@
 #                                 everything is stopped and removed on exit
 #   gamerun_start [WRAPPER...]    starts the program (optionally under a
 #                                 wrapper such as valgrind); $game_pid,
-#                                 output in $work/stdout.txt and stderr.txt
+#                                 output in $work/stdout.txt and stderr.txt;
+#                                 from $work, or from $gamerun_from if set;
+#                                 $gamerun_program instead of $work/ravelin
+#   as_player                     prints the wrapper that runs a command as
+#                                 an ordinary user (nobody) when the tests run
+#                                 as root, whom no file mode stops; that
+#                                 user's $HOME is $work/home
 #   wait_log PATTERN [SECONDS]    waits for a log line (default 60 s)
 #   click_until X Y PATTERN [S]   clicks until the log shows PATTERN
 #   wait_exit SECONDS             waits for the program to end; $exit_code
@@ -32,7 +38,8 @@ gamerun_setup() {
     xvfb_pid=""; game_pid=""
     trap gamerun_cleanup EXIT
 
-    mkdir -p "$work/config" "$work/media/RTShaderLibCache/materials"
+    # No shader cache folder: the program makes it.
+    mkdir -p "$work/config" "$work/media"
     cp "$game/config/Plugins.cfg" "$game/config/resources.cfg" "$work/config/"
     cp "$src/config/Ogre.cfg.default" "$work/config/Ogre.cfg"
     local m f
@@ -49,9 +56,20 @@ gamerun_setup() {
 }
 
 gamerun_start() {
-    cd "$work"
-    "$@" "$work/ravelin" > "$work/stdout.txt" 2> "$work/stderr.txt" &
+    cd "${gamerun_from:-$work}"
+    "$@" "${gamerun_program:-$work/ravelin}" > "$work/stdout.txt" 2> "$work/stderr.txt" &
     game_pid=$!
+}
+
+as_player() {
+    mkdir -p "$work/home"
+    if [ "$(id -u)" -eq 0 ]; then
+        chmod 755 "$work"
+        chown -R nobody:nogroup "$work/home"
+        echo "setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME=$work/home"
+    else
+        echo "env HOME=$work/home"
+    fi
 }
 
 wait_log() {
