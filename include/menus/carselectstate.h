@@ -28,6 +28,8 @@ namespace Ogre
     class Viewport;
     class SceneManager;
     class SceneNode;
+    class Entity;
+    class Rectangle2D;
     class OverlayManager;
     class OverlayElement;
 }
@@ -70,6 +72,7 @@ private:
 
     void createPictures();
     void loadCars();
+    void createStage();
     void placeCarousel(Ogre::Real timeSinceLastFrame);
 
     Ogre::Root*                        root;            // engine root of the pass; not owned
@@ -85,6 +88,9 @@ private:
     float                              carouselPlace;   // moves towards the selection; kept between visits
     Ogre::SceneNode*                   selectedCar;     // the car on show
     Ogre::SceneNode*                   carNodes[CAR_COUNT]; // "car1" ... "car3"; owned by the scene manager
+    Ogre::Entity*                      floor;           // what the cars stand on; owned by the scene manager,
+                                                        //   destroyed by exit with its mesh
+    Ogre::Rectangle2D*                 backdrop;        // the picture behind the cars; owned, destroyed by exit
 
     static CarSelectState* instance;                    // the singleton, null once deleted
 };

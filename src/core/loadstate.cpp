@@ -15,6 +15,25 @@ namespace
     const char* const kShaderGroup    = "RTShaderSystemMaterialsGroup";
     const char* const kCarMaterial    = "CarModel";
     const char* const kCarGroup       = "TeamRavelin";
+    // The trays' logo and backdrop keep their material names (every widget
+    // and state refers to them) but show Ravelin's own pictures.
+    const char* const kLogoMaterial   = "SdkTrays/Logo";
+    const char* const kLogoTexture    = "ravelin_logo.png";
+    const char* const kBackdropTexture = "ravelin_backdrop.png";
+
+    void showOwnPicture(const char* material, const char* texture)
+    {
+        Ogre::MaterialPtr found = Ogre::MaterialManager::getSingleton().getByName(material, kCarGroup);
+        if (!found || !Ogre::ResourceGroupManager::getSingleton().resourceExists(kCarGroup, texture))
+        {
+            Ogre::LogManager::getSingleton().logMessage(std::string("[LoadState] ") + material +
+                                                        " keeps its picture: " + texture + " or the material is missing");
+            return;
+        }
+        Ogre::Pass* pass = found->getTechnique(0)->getPass(0);
+        pass->removeAllTextureUnitStates();
+        pass->createTextureUnitState(texture)->setTextureAddressingMode(Ogre::TextureUnitState::TAM_CLAMP);
+    }
 }
 
 LoadState* LoadState::instance = nullptr;
@@ -56,6 +75,8 @@ void LoadState::enter()
     GameManager::getSingletonPtr()->initialiseShaderSystem();
     trayManager = GameManager::getSingletonPtr()->getTrayManager();
 
+    showOwnPicture(kLogoMaterial, kLogoTexture);
+    showOwnPicture(kBackdrop, kBackdropTexture);
     trayManager->showBackdrop(kBackdrop);
     trayManager->getTrayContainer(OgreBites::TL_NONE)->hide();
 

@@ -13,6 +13,7 @@
 #include <OgreOverlay.h>
 #include <OgreOverlayContainer.h>
 #include <OgreOverlayManager.h>
+#include <OgreRectangle2D.h>
 
 #include <cmath>
 
@@ -39,6 +40,10 @@ namespace
     const Ogre::Real kFrameMargin   = 16;      // the frame is this much wider and higher
     const Ogre::Real kCarouselSpeed = 15;      // fraction of the distance per second
     const Ogre::Real kTurnPerFrame  = Ogre::Math::PI * 0.5f / 180.0f;   // half a degree
+    const char* const kFloorMesh        = "CarSelectFloor";
+    const char* const kFloorMaterial    = "Ravelin/CarSelectFloor";
+    const char* const kBackdropMaterial = "Ravelin/CarSelectBackdrop";
+    const Ogre::Real  kFloorSize        = 16;   // units a side, the car about 4 long
 
     std::string pictureName(int index)
     {
@@ -58,7 +63,8 @@ CarSelectState* CarSelectState::instance = nullptr;
 CarSelectState::CarSelectState()
     : root(nullptr), camera(nullptr), viewport(nullptr), sceneManager(nullptr),
       overlayManager(nullptr), trayManager(nullptr), inputManager(nullptr), carMenu(nullptr),
-      carouselPlace(0), selectedCar(nullptr), carNodes{ nullptr, nullptr, nullptr }
+      carouselPlace(0), selectedCar(nullptr), carNodes{ nullptr, nullptr, nullptr },
+      floor(nullptr), backdrop(nullptr)
 {
 }
 
@@ -117,6 +123,7 @@ void CarSelectState::enter()
 
     loadCars();
     selectedCar = carNodes[0];
+    createStage();
 
     sceneManager->setAmbientLight(Ogre::ColourValue(0.25f, 0.25f, 0.25f, 1));
     // The light outlives this state (the race may light itself with it); a
@@ -182,6 +189,32 @@ void CarSelectState::loadCars()
     }
 }
 
+// The car on show stands on a chequered floor in front of the menus'
+// circuit picture, not in the dark.
+void CarSelectState::createStage()
+{
+    float lowest = 0;
+    for (Ogre::SceneNode* node : carNodes)
+    {
+        node->_update(true, false);
+        const Ogre::AxisAlignedBox& box = node->_getWorldAABB();
+        if (!box.isNull() && !box.isInfinite())
+            lowest = std::min(lowest, box.getMinimum().y);
+    }
+    Ogre::MeshManager::getSingleton().createPlane(kFloorMesh, kCarGroup, Ogre::Plane(Ogre::Vector3::UNIT_Y, lowest),
+                                                  kFloorSize, kFloorSize, 1, 1, true, 1, 4, 2, Ogre::Vector3::UNIT_Z);
+    floor = sceneManager->createEntity(kFloorMesh);
+    floor->setMaterialName(kFloorMaterial);
+    sceneManager->getRootSceneNode()->attachObject(floor);
+
+    backdrop = new Ogre::Rectangle2D(true);
+    backdrop->setCorners(-1, 1, 1, -1);
+    backdrop->setMaterial(Ogre::MaterialManager::getSingleton().getByName(kBackdropMaterial));
+    backdrop->setRenderQueueGroup(Ogre::RENDER_QUEUE_BACKGROUND);
+    backdrop->setBoundingBox(Ogre::AxisAlignedBox::BOX_INFINITE);
+    sceneManager->getRootSceneNode()->attachObject(backdrop);
+}
+
 void CarSelectState::exit()
 {
     trayManager->hideBackdrop();
@@ -201,6 +234,14 @@ void CarSelectState::exit()
         overlayManager->destroyOverlayElement(picture->getName());
     }
     pictures.clear();
+
+    sceneManager->getRootSceneNode()->detachObject(backdrop);
+    delete backdrop;
+    backdrop = nullptr;
+    sceneManager->getRootSceneNode()->detachObject(floor);
+    sceneManager->destroyEntity(floor);
+    floor = nullptr;
+    Ogre::MeshManager::getSingleton().remove(kFloorMesh, kCarGroup);
 
     sceneManager->getRootSceneNode()->removeAndDestroyAllChildren();
     sceneManager->destroyAllCameras();

@@ -6,6 +6,7 @@
 #include "core/gamemanager.h"
 #include "core/loadstate.h"
 #include "core/exitstate.h"
+#include "menus/carselectstate.h"
 #include "menus/mainmenustate.h"
 #include "console/ogreconsole.h"
 #include "gamedirectory.h"
@@ -374,4 +375,52 @@ TEST_F(GameTest, TenRestartsInARowComeBackToTheMenu)
     steps.push_back(quit());
     run(steps);
     EXPECT_TRUE(game->getStateStack().empty());
+}
+
+// The trays show Ravelin's own logo and circuit backdrop through their usual
+// material names; car selection puts the car on show on a floor in front of
+// the backdrop, and a second visit builds the same stage again.
+TEST_F(GameTest, MenusWearRavelinsOwnFaceAndCarSelectionAStage)
+{
+    auto textureOf = [](const char* material) {
+        Ogre::MaterialPtr m = Ogre::MaterialManager::getSingleton().getByName(material);
+        return m ? m->getTechnique(0)->getPass(0)->getTextureUnitState(0)->getTextureName() : std::string();
+    };
+    auto inCarSelection = [this]() { return top() == CarSelectState::getSingletonPtr(); };
+    auto stageIsSet = [this]() {
+        Ogre::SceneManager* scene = game->getRoot()->getSceneManager("ST_GENERIC");
+        Ogre::Entity* floor = nullptr;
+        for (const auto& entry : scene->getMovableObjects("Entity"))
+            if (static_cast<Ogre::Entity*>(entry.second)->getMesh()->getName() == "CarSelectFloor")
+                floor = static_cast<Ogre::Entity*>(entry.second);
+        EXPECT_NE(floor, nullptr);
+        if (!floor)
+            return;
+        Ogre::SceneNode* car = scene->getSceneNode("car1");
+        car->_update(true, false);
+        const float carBottom = car->_getWorldAABB().getMinimum().y;
+        const float floorTop = floor->getWorldBoundingBox(true).getMaximum().y;
+        EXPECT_NEAR(floorTop, carBottom, 0.01f);
+        EXPECT_GT(coloursOnScreen(), 20u);
+    };
+    run({
+        waitForMainMenu(kGL),
+        [&]() {
+            EXPECT_EQ(textureOf("SdkTrays/Logo"), "ravelin_logo.png");
+            EXPECT_EQ(textureOf("SdkTrays/Bands"), "ravelin_backdrop.png");
+            click("Start");
+            return true;
+        },
+        [&]() { return inCarSelection(); },
+        [&]() { stageIsSet(); click("Back"); return true; },
+        [&]() { return top() == MainMenuState::getSingletonPtr(); },
+        [&]() { click("Start"); return true; },
+        [&]() { return inCarSelection(); },
+        [&]() { stageIsSet(); click("Back"); return true; },
+        [&]() { return top() == MainMenuState::getSingletonPtr(); },
+        quit(),
+    });
+    std::string log = directory->read("config/Ogre.log");
+    EXPECT_EQ(log.find("xception"), std::string::npos) << log;
+    EXPECT_EQ(log.find("keeps its picture"), std::string::npos) << log;
 }

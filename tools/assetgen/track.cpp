@@ -291,6 +291,127 @@ void writeTrackFiles(const GenContext& ctx, const std::vector<Vector3>& wps, con
         wpn << "index " << p << "\n";
 }
 
+// ---------------------------------------------------------------- the menus' face
+
+// The title logo of the trays ("SdkTrays/Logo" shows it, 128 x 53 on screen):
+// the name in bevelled block letters over a chequered band, on transparency.
+void buildLogo(const GenContext& ctx)
+{
+    const int w = 512, h = 212;
+    const std::string name = "RAVELIN";
+    const float scale = 11.0f;
+    const float x0 = (w - Texture::textWidth(name, scale)) * 0.5f, y0 = 26.0f;
+    Texture mask(w, h, Colour(0, 0, 0, 0));
+    mask.text(x0, y0, name, scale, Colour(1, 1, 1, 1));
+
+    Texture logo(w, h, Colour(0, 0, 0, 0));
+    const float top = y0, bottom = y0 + 7 * scale;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            if (mask.at(x, y).a > 0.5f)
+            {
+                // Hot at the top, deep red at the bottom, a light rim on the
+                // upper-left edges of each block.
+                const float t = std::clamp((y - top) / (bottom - top), 0.0f, 1.0f);
+                Colour c(1.0f, 0.86f - 0.62f * t, 0.25f - 0.2f * t, 1.0f);
+                if (x > 2 && y > 2 && (mask.at(x - 3, y).a < 0.5f || mask.at(x, y - 3).a < 0.5f))
+                    c = c * 0.4f + Colour(1, 1, 0.9f) * 0.6f;
+                c.a = 1.0f;
+                logo.at(x, y) = c;
+                continue;
+            }
+            // Dark outline and a soft drop shadow down and to the right.
+            float outline = 0, shadow = 0;
+            for (int dy = -4; dy <= 4; ++dy)
+                for (int dx = -4; dx <= 4; ++dx)
+                    if (x + dx >= 0 && y + dy >= 0 && x + dx < w && y + dy < h && mask.at(x + dx, y + dy).a > 0.5f)
+                        outline = 1;
+            for (int d = 5; d <= 9 && !outline; ++d)
+                if (x - d >= 0 && y - d >= 0 && mask.at(x - d, y - d).a > 0.5f)
+                    shadow = 0.55f * (1.0f - (d - 5) / 5.0f);
+            if (outline > 0)
+                logo.at(x, y) = Colour(0.06f, 0.04f, 0.05f, 0.95f);
+            else if (shadow > 0)
+                logo.at(x, y) = Colour(0, 0, 0, shadow);
+        }
+    // The chequered band of a finish line under the name.
+    const float bandTop = bottom + 16, cell = 9;
+    for (int i = 0; x0 + i * cell < w - x0; ++i)
+        for (int row = 0; row < 2; ++row)
+        {
+            const bool white = (i + row) % 2 == 0;
+            logo.fillRect(x0 + i * cell, bandTop + row * cell, x0 + (i + 1) * cell, bandTop + (row + 1) * cell,
+                          white ? Colour(0.95f, 0.95f, 0.95f) : Colour(0.08f, 0.08f, 0.1f), 0.95f);
+        }
+    const std::string tag = "CAR COMBAT RACING";
+    const float tagScale = 3.0f;
+    logo.text((w - Texture::textWidth(tag, tagScale)) * 0.5f, bandTop + 2 * cell + 12, tag, tagScale,
+              Colour(0.92f, 0.92f, 0.95f));
+    logo.save(ctx.media("core", "ravelin_logo.png"));
+}
+
+// The menus' backdrop ("SdkTrays/Bands" shows it over the whole window):
+// stage 1's circuit seen from above at night, large and dim, so the trays
+// stand out in front of it.
+void buildBackdrop(const GenContext& ctx, const TrackPath& path, const std::vector<Vector3>& wps,
+                   const std::vector<int>& gates)
+{
+    const int w = 1280, h = 720;
+    Texture back(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            const float t = float(y) / h;
+            back.at(x, y) = Colour(0.05f + 0.02f * t, 0.07f + 0.03f * t, 0.13f - 0.05f * t, 1.0f);
+        }
+    back.grain(0.25f, 16, 901, 4);
+
+    float minX = 1e9f, maxX = -1e9f, minZ = 1e9f, maxZ = -1e9f;
+    for (size_t i = 0; i < path.size(); ++i)
+    {
+        minX = std::min(minX, path.point(i).x); maxX = std::max(maxX, path.point(i).x);
+        minZ = std::min(minZ, path.point(i).z); maxZ = std::max(maxZ, path.point(i).z);
+    }
+    const float fit = std::min(w * 0.82f / (maxX - minX), h * 0.82f / (maxZ - minZ));
+    auto pixel = [&](const Vector3& p) {
+        return Vector2(w * 0.5f + (p.x - (minX + maxX) * 0.5f) * fit, h * 0.5f + (p.z - (minZ + maxZ) * 0.5f) * fit);
+    };
+    auto polyline = [&](float width, const Colour& c, float a) {
+        for (size_t i = 0; i < path.size(); ++i)
+        {
+            Vector2 p = pixel(path.point(i)), q = pixel(path.point(i + 1));
+            back.line(p.x, p.y, q.x, q.y, width, c, a);
+        }
+    };
+    polyline(46.0f, Colour(0.02f, 0.02f, 0.03f), 0.7f);            // verge
+    polyline(34.0f, Colour(0.16f, 0.17f, 0.2f), 0.9f);             // asphalt
+    polyline(26.0f, Colour(0.19f, 0.2f, 0.23f), 0.9f);
+    for (size_t i = 0; i < path.size(); i += 2)                    // dashed centre line
+    {
+        Vector2 p = pixel(path.point(i)), q = pixel(path.point(i + 1));
+        back.line(p.x, p.y, q.x, q.y, 2.0f, Colour(0.9f, 0.85f, 0.6f), 0.35f);
+    }
+    for (int g : gates)                                            // the gates, glowing
+    {
+        Vector2 a = pixel(wps[g]);
+        back.disc(a.x, a.y, 14.0f, Colour(0.1f, 0.7f, 1.0f), 0.18f, 8.0f);
+        back.disc(a.x, a.y, 4.0f, Colour(0.5f, 0.9f, 1.0f), 0.8f);
+    }
+    Vector2 start = pixel(Vector3::ZERO);                          // the start line
+    back.disc(start.x, start.y, 22.0f, Colour(1.0f, 0.4f, 0.1f), 0.2f, 10.0f);
+    // Darker towards the corners.
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            const float dx = (x - w * 0.5f) / (w * 0.5f), dy = (y - h * 0.5f) / (h * 0.5f);
+            const float k = std::clamp(1.0f - 0.45f * (dx * dx + dy * dy), 0.35f, 1.0f);
+            Colour& c = back.at(x, y);
+            c = Colour(c.r * k, c.g * k, c.b * k, 1.0f);
+        }
+    back.save(ctx.media("core", "ravelin_backdrop.png"));
+}
+
 void buildTrack3(const GenContext& ctx)
 {
     TrackPath path(kTrack3Control, 4.0f);
@@ -443,6 +564,8 @@ void buildTrack3(const GenContext& ctx)
     map.fillRect(0, 0, 2, kMapSize, Colour(0.9f, 0.9f, 0.9f, 0.9f));
     map.fillRect(kMapSize - 2, 0, kMapSize, kMapSize, Colour(0.9f, 0.9f, 0.9f, 0.9f));
     map.save(ctx.media("general", "map_track3.png"));
+    buildLogo(ctx);
+    buildBackdrop(ctx, path, wps, gates);
 
     std::cout << "[AssetGen] Track3: " << n << " waypoints, lap " << path.length() << " units, tightest radius "
               << minRadius << ", mesh " << mb.triangleCount() << " triangles, " << trees << " trees\n";
