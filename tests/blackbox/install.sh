@@ -25,7 +25,10 @@ grep -q "^Exec=ravelin$" "$prefix/share/applications/ravelin.desktop" || fail "d
 if command -v desktop-file-validate > /dev/null; then
     desktop-file-validate "$prefix/share/applications/ravelin.desktop" || fail "desktop entry does not validate"
 fi
-file "$prefix/share/icons/hicolor/256x256/apps/ravelin.png" | grep -q "PNG image data, 256 x 256" || fail "icon"
+# A PNG whose header says 256 x 256.
+icon="$prefix/share/icons/hicolor/256x256/apps/ravelin.png"
+[ "$(head -c 24 "$icon" | od -An -tx1 -v | tr -d ' \n')" = \
+  "89504e470d0a1a0a0000000d494844520000010000000100" ] || fail "the icon is not a 256 x 256 PNG"
 
 chmod -R a-w "$prefix"
 installed_before="$(find "$prefix" | sort)"
