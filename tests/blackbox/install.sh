@@ -32,7 +32,7 @@ icon="$prefix/share/icons/hicolor/256x256/apps/ravelin.png"
 
 chmod -R a-w "$prefix"
 installed_before="$(find "$prefix" | sort)"
-player="$(as_player)"
+as_player
 gamerun_from="$work/elsewhere"
 mkdir -p "$gamerun_from"
 gamerun_program="$prefix/bin/ravelin"

@@ -7,7 +7,7 @@
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib/gamerun.sh"
 gamerun_setup readonly_settings "${1:?game directory}"
-player="$(as_player)"
+as_player
 chown -R nobody:nogroup "$work/config" "$work/media" 2>/dev/null
 chmod a-w "$work/config/Ogre.cfg"
 cfg_before="$(cat "$work/config/Ogre.cfg")"

@@ -9,10 +9,10 @@
 #                                 output in $work/stdout.txt and stderr.txt;
 #                                 from $work, or from $gamerun_from if set;
 #                                 $gamerun_program instead of $work/ravelin
-#   as_player                     prints the wrapper that runs a command as
-#                                 an ordinary user (nobody) when the tests run
-#                                 as root, whom no file mode stops; that
-#                                 user's $HOME is $work/home
+#   as_player                     sets $player, the wrapper that runs a
+#                                 command as an ordinary user (nobody) when
+#                                 the tests run as root, whom no file mode
+#                                 stops; that user's $HOME is $work/home
 #   wait_log PATTERN [SECONDS]    waits for a log line (default 60 s)
 #   click_until X Y PATTERN [S]   clicks until the log shows PATTERN
 #   wait_exit SECONDS             waits for the program to end; $exit_code
@@ -63,13 +63,31 @@ gamerun_start() {
 
 as_player() {
     mkdir -p "$work/home"
-    if [ "$(id -u)" -eq 0 ]; then
-        chmod 755 "$work"
-        chown -R nobody:nogroup "$work/home"
-        echo "setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME=$work/home"
-    else
-        echo "env HOME=$work/home"
+    if [ "$(id -u)" -ne 0 ]; then
+        player="env HOME=$work/home"
+        return
     fi
+    # The ordinary user may not reach the build (a checkout under /root):
+    # the private directory becomes a real copy, and the sanitizers'
+    # suppression files are copied beside it.
+    local link target var value file
+    for link in "$work"/* "$work"/media/*; do
+        [ -L "$link" ] || continue
+        target="$(readlink -f "$link")"
+        rm "$link"
+        cp -r "$target" "$link"
+    done
+    for var in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
+        value="${!var:-}"
+        [[ "$value" == *suppressions=* ]] || continue
+        file="${value#*suppressions=}"
+        file="${file%%:*}"
+        cp "$file" "$work/home/$var.supp"
+        export "$var=${value/"$file"/$work/home/$var.supp}"
+    done
+    chmod 755 "$work"
+    chown -R nobody:nogroup "$work/home"
+    player="setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME=$work/home"
 }
 
 wait_log() {
