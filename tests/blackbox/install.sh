@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The install: `cmake --install BUILD --prefix P` puts the ravelin command,
-# the game data, a desktop entry and an icon under P. With P made read-only,
+# the game data, a desktop entry and an icon under P; the command answers
+# --help and --version and refuses a bad option with one line and status 2. With P made read-only,
 # the installed game started (as an ordinary user) from another directory
 # reaches the main menu under Xvfb and quits with exit code 0; its settings,
 # log and shader cache are in the user's folders ($HOME/.config/ravelin,
@@ -29,6 +30,13 @@ fi
 icon="$prefix/share/icons/hicolor/256x256/apps/ravelin.png"
 [ "$(head -c 24 "$icon" | od -An -tx1 -v | tr -d ' \n')" = \
   "89504e470d0a1a0a0000000d494844520000010000000100" ] || fail "the icon is not a 256 x 256 PNG"
+
+# The installed command answers before anything of the engine starts.
+"$prefix/bin/ravelin" --help > "$work/help.txt" 2>&1 || fail "--help: exit $?"
+grep -q "Usage: ravelin" "$work/help.txt" || fail "--help: $(head -3 "$work/help.txt")"
+"$prefix/bin/ravelin" --version | grep -Eq "^ravelin [0-9]+\.[0-9]+\.[0-9]+$" || fail "--version"
+"$prefix/bin/ravelin" --bogus > "$work/bogus.txt" 2>&1; code=$?
+[ "$code" -eq 2 ] && [ "$(wc -l < "$work/bogus.txt")" -eq 1 ] || fail "--bogus: exit $code, $(cat "$work/bogus.txt")"
 
 chmod -R a-w "$prefix"
 installed_before="$(find "$prefix" | sort)"
