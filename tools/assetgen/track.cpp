@@ -358,6 +358,8 @@ void buildBackdrop(const GenContext& ctx, const TrackPath& path, const std::vect
                    const std::vector<int>& gates)
 {
     const int w = 1280, h = 720;
+    // The pause menu shows it over the race, which stays faintly in sight.
+    const float kBackdropOpacity = 0.9f;
     Texture back(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
@@ -407,7 +409,7 @@ void buildBackdrop(const GenContext& ctx, const TrackPath& path, const std::vect
             const float dx = (x - w * 0.5f) / (w * 0.5f), dy = (y - h * 0.5f) / (h * 0.5f);
             const float k = std::clamp(1.0f - 0.45f * (dx * dx + dy * dy), 0.35f, 1.0f);
             Colour& c = back.at(x, y);
-            c = Colour(c.r * k, c.g * k, c.b * k, 1.0f);
+            c = Colour(c.r * k, c.g * k, c.b * k, kBackdropOpacity);
         }
     back.save(ctx.media("core", "ravelin_backdrop.png"));
 }
