@@ -7,6 +7,8 @@
 //    every keyword reads empty;
 //  - an empty keyword (end of file, a leading space, a failed stream) ends
 //    the reading.
+// It counts the lines it has passed, so that a reader can say which line of
+// a hand-edited file stopped it and why (stopReason).
 // Owns the file stream for its own lifetime.
 #pragma once
 
@@ -28,6 +30,17 @@ public:
     // Value of at most maxChars characters, ending at `delim` (consumed).
     std::string value(int maxChars, char delim = '\n');
 
+    // Line (from 1) on which the last keyword started.
+    int keywordLine() const { return lastKeywordLine; }
+    // Why the reading stopped before the end of the file, with the line
+    // ("line 12: ..."); empty while it has not, or when the file ended.
+    const std::string& stopReason() const { return reason; }
+
 private:
-    std::ifstream in;   // the file, closed by the destructor
+    void noteStop(int atLine, const std::string& why);
+
+    std::ifstream in;               // the file, closed by the destructor
+    int           line;             // line of the next character to read, from 1
+    int           lastKeywordLine;  // line on which the last keyword started
+    std::string   reason;           // first reason the reading stopped early
 };

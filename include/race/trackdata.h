@@ -9,6 +9,8 @@
 
 #include <OgreVector.h>
 
+class KeywordReader;
+
 class TrackData
 {
 public:
@@ -36,6 +38,8 @@ public:
 
 private:
     void loadLocations(const std::string& fileName, std::vector<int>& indices);
+    // Logs where and why the reader stopped before the end of the file.
+    static void logStop(const std::string& fileName, const KeywordReader& reader);
 
     float                      width;              // path width from the ".track" file
     float                      widthSq;            // width squared, compared with squared distances

@@ -54,12 +54,18 @@ void TrackData::loadTrack(const std::string& fileName)
         {
             // strtof rather than a cast of atof: a value beyond a float's
             // range becomes infinity (refused below), not undefined behaviour.
-            float x = std::strtof(reader.value(MAX_COORDINATE, ' ').c_str(), nullptr);
-            float y = std::strtof(reader.value(MAX_COORDINATE, ' ').c_str(), nullptr);
-            float z = std::strtof(reader.value(MAX_COORDINATE).c_str(), nullptr);
+            const std::string xs = reader.value(MAX_COORDINATE, ' ');
+            const std::string ys = reader.value(MAX_COORDINATE, ' ');
+            const std::string zs = reader.value(MAX_COORDINATE);
+            if (reader.stopReason().empty() && (xs.empty() || ys.empty() || zs.empty()))
+                logLine(fileName + " line " + std::to_string(reader.keywordLine()) +
+                        ": a waypoint coordinate is missing (two spaces in a row, or a cut line?); read as 0");
+            float x = std::strtof(xs.c_str(), nullptr);
+            float y = std::strtof(ys.c_str(), nullptr);
+            float z = std::strtof(zs.c_str(), nullptr);
             if (!usableCoordinate(x) || !usableCoordinate(y) || !usableCoordinate(z))
             {
-                logLine(fileName + ": waypoint (" + Ogre::StringConverter::toString(x) + ", " +
+                logLine(fileName + " line " + std::to_string(reader.keywordLine()) + ": waypoint (" + Ogre::StringConverter::toString(x) + ", " +
                         Ogre::StringConverter::toString(y) + ", " + Ogre::StringConverter::toString(z) +
                         ") is not a usable position; skipped");
                 continue;
@@ -80,6 +86,13 @@ void TrackData::loadTrack(const std::string& fileName)
             widthSq = width * width;
         }
     }
+    logStop(fileName, reader);
+}
+
+void TrackData::logStop(const std::string& fileName, const KeywordReader& reader)
+{
+    if (!reader.stopReason().empty())
+        logLine(fileName + " " + reader.stopReason());
 }
 
 void TrackData::loadLocations(const std::string& fileName, std::vector<int>& indices)
@@ -95,6 +108,7 @@ void TrackData::loadLocations(const std::string& fileName, std::vector<int>& ind
         else if (key == "spawn")
             reader.value(MAX_SPAWN);
     }
+    logStop(fileName, reader);
 }
 
 void TrackData::loadWeaponLocations(const std::string& fileName)
@@ -120,8 +134,9 @@ void TrackData::loadAll(const std::string& trackFile, const std::string& weaponF
         int w = weaponIndices[i];
         if (w < 0 || w >= waypointCount)
         {
-            logLine("pickup " + Ogre::StringConverter::toString(i) + " names waypoint " +
-                    Ogre::StringConverter::toString(w) + ", which does not exist; skipped");
+            logLine(weaponFile + ": pickup " + Ogre::StringConverter::toString(i) + " names waypoint " +
+                    Ogre::StringConverter::toString(w) + ", but " + trackFile + " gave " +
+                    Ogre::StringConverter::toString(waypointCount) + " waypoints; skipped");
             continue;
         }
         const Ogre::Vector3& p = waypoints[w];
@@ -133,9 +148,10 @@ void TrackData::loadAll(const std::string& trackFile, const std::string& weaponF
         int c = checkpointIndices[j];
         if (c < 1 || c >= waypointCount)
         {
-            logLine("checkpoint " + Ogre::StringConverter::toString(j) + " names waypoint " +
-                    Ogre::StringConverter::toString(c) +
-                    ", which is not a waypoint with a previous one; skipped");
+            logLine(checkpointFile + ": checkpoint " + Ogre::StringConverter::toString(j) + " names waypoint " +
+                    Ogre::StringConverter::toString(c) + ", but " + trackFile + " gave " +
+                    Ogre::StringConverter::toString(waypointCount) +
+                    " waypoints (a gate needs one with a previous waypoint); skipped");
             continue;
         }
         const Ogre::Vector3& p = waypoints[c];

@@ -87,6 +87,14 @@ namespace reliability
                 n += line.compare(0, prefix.size(), prefix) == 0;
             return n;
         }
+        // Lines that hold the text anywhere.
+        int containing(const std::string& text) const
+        {
+            int n = 0;
+            for (const std::string& line : lines)
+                n += line.find(text) != std::string::npos;
+            return n;
+        }
         std::string all() const
         {
             std::string out;

@@ -28,11 +28,13 @@ TEST(CorruptTrackFile, EndsInAUsablePath)
     const Row rows[] = {
         { "missing",        false, "", 0, 0 },
         { "empty",          true,  "", 0, 0 },
-        { "truncated",      true,  "wp 1 0 2\nwp 5 0 2\nwp 5 0", 3, 0 },
+        // the cut line's missing coordinate reads 0, and says so
+        { "truncated",      true,  "wp 1 0 2\nwp 5 0 2\nwp 5 0", 3, 1 },
         { "binary garbage", true,  reliability::garbage(4096), ANY, ANY },
-        { "100 kB keyword", true,  std::string(100000, 'w') + " 1 2 3\n", 0, 0 },
-        // the over-long value fails the stream; its first 9 digits are kept
-        { "100 kB value",   true,  "wp " + std::string(100000, '9') + " 0 0\nwp 1 1 1\n", 1, 0 },
+        // an over-long keyword or value fails the stream: one line says where
+        { "100 kB keyword", true,  std::string(100000, 'w') + " 1 2 3\n", 0, 1 },
+        // the over-long value's first 9 digits are kept
+        { "100 kB value",   true,  "wp " + std::string(100000, '9') + " 0 0\nwp 1 1 1\n", 1, 1 },
         { "non-numeric",    true,  "wp a b c\nwidth w\n", 1, 0 },
         { "NaN",            true,  "wp nan 0 0\nwp 1 0 0\nwp 0 0 nan\nwp 0 0 1\nwidth nan\n", 2, 3 },
         { "1e30",           true,  "wp 1e30 0 0\nwp 0 0 0\nwp 4 0 -1e30\nwp 4 0 4\nwidth 1e30\n", 2, 3 },
@@ -80,7 +82,7 @@ TEST(CorruptLocationFile, CreatesNothingForIndicesThatNameNoWaypoint)
         { "empty",          true,  "", 0 },
         { "truncated",      true,  "index 7\nspa", 2 },
         { "binary garbage", true,  reliability::garbage(4096, 11), ANY },
-        { "100 kB line",    true,  "index " + std::string(100000, '5') + "\n", 2 },
+        { "100 kB line",    true,  "index " + std::string(100000, '5') + "\n", 4 },
         { "huge",           true,  "index 999999999\nindex -99999999\n", 4 },
     };
     for (const Row& row : rows)
@@ -101,4 +103,44 @@ TEST(CorruptLocationFile, CreatesNothingForIndicesThatNameNoWaypoint)
             EXPECT_EQ(row.logLines, log.count("[TrackData] ")) << log.all();
         }
     }
+}
+
+// A hand-edited track that the reader cannot follow says which line stopped
+// it and why; the later complaints about missing waypoints say how many the
+// track gave, not that the location file is wrong.
+TEST(HandEditedTrackFile, LogNamesTheLineAndWhy)
+{
+    struct Row { const char* what; std::string text; int waypoints; const char* logged; };
+    const Row rows[] = {
+        { "doubled space, long coordinates", "wp 1 0 2\nwp  -113.81 -2.50 7.10\nwp 5 0 2\n", 2,
+          "line 2: more than 9 characters before the end of the line ('-2.50 7.1'" },
+        { "doubled space, short coordinates", "wp 1 0 2\nwp  1 2 3\nwp 5 0 2\n", 3,
+          "line 2: a waypoint coordinate is missing" },
+        { "leading space", "wp 1 0 2\nwp 4 0 2\n wp 5 0 2\n", 2, "line 3: a keyword is empty" },
+        { "long keyword", "wp 1 0 2\nwaypointwaypointwaypoint 5 0 2\n", 1, "line 2: more than 19 characters" },
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        ScratchDir dir;
+        const std::string path = dir.write("Track3.track", row.text);
+        LogCapture log;
+        TrackData track;
+        track.loadTrack(path);
+        EXPECT_EQ(row.waypoints, track.getWaypointCount());
+        EXPECT_EQ(1, log.containing(row.logged)) << log.all();
+        EXPECT_EQ(1, log.containing("Track3.track line ")) << log.all();
+    }
+
+    ScratchDir dir;
+    const std::string track = dir.write("Track3.track", "wp 0 0 0\nwp  -113.81 -2.50 7.10\nwp 4 0 4\nwp 8 0 4\n");
+    const std::string wpn = dir.write("Track3.wpnlocation", "index 3\n");
+    const std::string chk = dir.write("Track3.chklocation", "index 2\n");
+    LogCapture log;
+    TrackData data;
+    data.loadAll(track, wpn, chk);
+    delete ObjectManager::getSingletonPtr();
+    EXPECT_EQ(1, log.containing("pickup 0 names waypoint 3, but " + track + " gave 2 waypoints")) << log.all();
+    EXPECT_EQ(1, log.containing("checkpoint 0 names waypoint 2, but " + track + " gave 2 waypoints")) << log.all();
+    EXPECT_EQ(0, log.containing("does not exist")) << log.all();
 }
