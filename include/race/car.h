@@ -36,6 +36,13 @@ public:
 
     void init(Ogre::SceneManager* sceneManager, TrackData* track, ICarBehavior* behavior);
     void loadProperties(const char* fileName);
+    // A car the file leaves without mass, power or top speed cannot be
+    // driven: those values become the ones the game ships, with one log line
+    // that names the file and what it gave. True when the file's values stand.
+    bool keepDrivable(const char* fileName);
+    static constexpr float SHIPPED_MAX_VELOCITY = 40.0f;   // test.car as the game ships it
+    static constexpr float SHIPPED_MASS         = 100.0f;
+    static constexpr float SHIPPED_POWER        = 150.0f;
 
     void message(std::string name) override;
     void update(unsigned long elapsedMs) override;

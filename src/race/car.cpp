@@ -65,6 +65,7 @@ void Car::init(Ogre::SceneManager* sceneManager, TrackData* trackData, ICarBehav
     superNode = sceneManager->getRootSceneNode()->createChildSceneNode(name + "_SUPERNODE");
     track = trackData;
     loadProperties(PROPERTIES_FILE);
+    keepDrivable(PROPERTIES_FILE);
     if (track && track->getWaypointCount() > 0)
         superNode->setPosition(track->getWaypoint(0));
     else
@@ -97,6 +98,33 @@ void Car::loadProperties(const char* fileName)
         else if (key == "power")
             readNumber(reader, key, 9, power);
     }
+}
+
+bool Car::keepDrivable(const char* fileName)
+{
+    struct Value { const char* key; float& field; float shipped; };
+    const Value values[] = {
+        { "mass",        mass,        SHIPPED_MASS },
+        { "power",       power,       SHIPPED_POWER },
+        { "maxvelocity", maxVelocity, SHIPPED_MAX_VELOCITY },
+    };
+    std::string unusable;
+    for (const Value& v : values)
+    {
+        if (v.field > 0.0f)
+            continue;
+        unusable += std::string(unusable.empty() ? "" : ", ") + v.key + " " + Ogre::StringConverter::toString(v.field);
+        v.field = v.shipped;
+    }
+    if (unusable.empty())
+        return true;
+    if (Ogre::LogManager* log = Ogre::LogManager::getSingletonPtr())
+        log->logMessage("[Car] " + name + ": " + fileName + " leaves the car undrivable (" + unusable +
+                        "); racing with the shipped values: mass " +
+                        Ogre::StringConverter::toString(SHIPPED_MASS) + ", power " +
+                        Ogre::StringConverter::toString(SHIPPED_POWER) + ", maxvelocity " +
+                        Ogre::StringConverter::toString(SHIPPED_MAX_VELOCITY));
+    return false;
 }
 
 void Car::readNumber(KeywordReader& reader, const std::string& key, int maxChars, float& field)

@@ -56,3 +56,49 @@ TEST(CorruptCarProperties, EndsInUsableValues)
         }
     }
 }
+
+// The race reads test.car as above, then keeps the car drivable: a file that
+// leaves no mass, power or top speed races with the values the game ships,
+// and one log line names the file and what it gave.
+TEST(CorruptCarProperties, RaceWithTheShippedValuesWhenUndrivable)
+{
+    const std::string good = "mesh duneCar_v2_body.mesh\nmaxvelocity 40\nmaxaccel 10\nmass 100\npower 150\n";
+    struct Row { const char* what; bool exists; std::string text; const char* logged; };
+    const Row rows[] = {
+        { "shipped",        true,  good,                                  nullptr },
+        { "missing",        false, "",                                    "(mass 0, power 0, maxvelocity 0)" },
+        { "empty",          true,  "",                                    "(mass 0, power 0, maxvelocity 0)" },
+        { "mass 0",         true,  "maxvelocity 40\nmass 0\npower 150\n", "(mass 0)" },
+        { "mass -5",        true,  "maxvelocity 40\nmass -5\npower 150\n", "(mass -5)" },
+        { "power -1",       true,  "maxvelocity 40\nmass 100\npower -1\n", "(power -1)" },
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        ScratchDir dir;
+        const std::string path = row.exists ? dir.write("test.car", row.text) : dir.path + "/test.car";
+        LogCapture log;
+        Car car("userCar1");
+        car.loadProperties(path.c_str());
+        EXPECT_EQ(row.logged == nullptr, car.keepDrivable(path.c_str()));
+        EXPECT_FLOAT_EQ(Car::SHIPPED_MASS, car.getMass());
+        EXPECT_FLOAT_EQ(Car::SHIPPED_POWER, car.getPower());
+        EXPECT_FLOAT_EQ(Car::SHIPPED_MAX_VELOCITY, car.getMaxVelocity());
+        if (row.logged)
+        {
+            EXPECT_EQ(1, log.count("[Car] userCar1: " + path + " leaves the car undrivable")) << log.all();
+            EXPECT_EQ(1, log.containing(row.logged)) << log.all();
+        }
+        else
+            EXPECT_EQ(0, log.count("[Car] ")) << log.all();
+    }
+
+    // The shipped values are the game's own test.car, read as a race reads it.
+    Car shipped("userCar1");
+    const std::string file = std::string(RAVELIN_GAME_DIR) + "/test.car";
+    shipped.loadProperties(file.c_str());
+    EXPECT_TRUE(shipped.keepDrivable(file.c_str()));
+    EXPECT_FLOAT_EQ(Car::SHIPPED_MASS, shipped.getMass());
+    EXPECT_FLOAT_EQ(Car::SHIPPED_POWER, shipped.getPower());
+    EXPECT_FLOAT_EQ(Car::SHIPPED_MAX_VELOCITY, shipped.getMaxVelocity());
+}
