@@ -65,6 +65,7 @@ public:
     const std::vector<Ogre::OverlayElement*>& getPictures() const { return pictures; }
     Ogre::SceneNode*                          getSelectedCar() const { return selectedCar; }
     Ogre::SceneNode*                          getCarNode(int index) const { return carNodes[index]; }
+    bool                                      canRace(int index) const { return carRaces[index]; }
     float                                     getCarouselPlace() const { return carouselPlace; }
 
 private:
@@ -91,6 +92,7 @@ private:
     Ogre::Entity*                      floor;           // what the cars stand on; owned by the scene manager,
                                                         //   destroyed by exit with its mesh
     Ogre::Rectangle2D*                 backdrop;        // the picture behind the cars; owned, destroyed by exit
+    bool                               carRaces[CAR_COUNT]; // its scene gave a chassis: it can race
 
     static CarSelectState* instance;                    // the singleton, null once deleted
 };

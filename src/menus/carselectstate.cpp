@@ -64,7 +64,8 @@ CarSelectState::CarSelectState()
     : root(nullptr), camera(nullptr), viewport(nullptr), sceneManager(nullptr),
       overlayManager(nullptr), trayManager(nullptr), inputManager(nullptr), carMenu(nullptr),
       carouselPlace(0), selectedCar(nullptr), carNodes{ nullptr, nullptr, nullptr },
-      floor(nullptr), backdrop(nullptr)
+      floor(nullptr), backdrop(nullptr),
+      carRaces{ false, false, false }
 {
 }
 
@@ -184,8 +185,16 @@ void CarSelectState::loadCars()
     for (int i = 0; i < CAR_COUNT; ++i)
     {
         carNodes[i] = rootNode->createChildSceneNode(kCars[i].nodeName);
+        display.setChassisNode(nullptr);
         loader.parseDotScene(&display, 0, kCars[i].sceneFile, kCarGroup, sceneManager, carNodes[i], "");
         carNodes[i]->setVisible(i == 0, true);
+        // The race loads the same scene; without a chassis there is no car
+        // to drive, and the player is told so when choosing it.
+        carRaces[i] = display.getChassisNode() != nullptr;
+        if (!carRaces[i])
+            Ogre::LogManager::getSingleton().logMessage(
+                std::string("[CarSelectState] ") + kCars[i].nodeName + ": '" + kCars[i].sceneFile +
+                "' gives no chassis; the car cannot race");
     }
 }
 
@@ -342,9 +351,11 @@ void CarSelectState::mouseMoved(const OIS::MouseEvent& event)
 
 void CarSelectState::mousePressed(const OIS::MouseEvent& event, OIS::MouseButtonID id)
 {
+    // A message on screen takes the press; the cars behind it wait.
+    const bool dialogShown = trayManager->isDialogVisible();
     TrayInput::mousePressed(trayManager, event, id);
-    if (!carMenu)
-        return;   // a button of this press left the state
+    if (!carMenu || dialogShown)
+        return;   // a button of this press left the state, or the message had it
 
     Ogre::OverlayContainer* cursor = trayManager->getCursorContainer();
     const Ogre::Real x = cursor->getLeft();
@@ -389,6 +400,16 @@ void CarSelectState::buttonHit(OgreBites::Button* button)
     }
     else if (name == "Apply")
     {
+        for (int i = 0; i < CAR_COUNT; ++i)
+            if (carNodes[i] == selectedCar && !carRaces[i])
+            {
+                Ogre::LogManager::getSingleton().logMessage(
+                    std::string("[CarSelectState] ") + kCars[i].nodeName + " cannot race: its scene gave no chassis");
+                trayManager->showOkDialog("Car unavailable",
+                                          "This car's files are damaged: it has no chassis to race with. "
+                                          "Choose another car; config/Ogre.log names the file.");
+                return;
+            }
         PlayState::getSingletonPtr()->setCarName(selectedCar->getName());
         changeState(PlayState::getSingletonPtr());
     }
