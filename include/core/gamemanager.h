@@ -35,6 +35,7 @@ namespace OgreBites
     class SGTechniqueResolverListener;
 }
 class ShaderSchemeListener;
+class WindowEvents;
 
 class GameState;
 class InputManager;
@@ -121,6 +122,8 @@ private:
     void runFrameLoop();
     void paceFrame();
     void teardownPass();
+    void handleWindowEvents();
+    void layOutForWindowSize();
     void releasePassObjects();
     void releaseLog();
 
@@ -147,6 +150,8 @@ private:
     Ogre::OverlaySystem*                    overlaySystem;      // overlays of the pass; owned
     OgreBites::SGTechniqueResolverListener* techniqueResolver;  // shader techniques; owned
     ShaderSchemeListener*                   schemeListener;     // puts viewports on the shader scheme; owned
+    WindowEvents*                           windowEvents;       // close and resize of the window; owned, one per pass
+    bool                                    layoutPending;      // resized: lay out after the next frame
     std::function<void()>                   frameHook;          // test hook, may be empty
     std::chrono::steady_clock::time_point   nextFrameDue;       // earliest end of the next paced frame
     Ogre::LogManager*                       engineLog;          // log of the pass (file and console only);

@@ -31,6 +31,10 @@ public:
     // machine (or the window's vertical sync) lets it.
     virtual bool limitsFrameRate() const { return true; }
 
+    // The window has a new size; viewports, cameras and trays already follow
+    // it. A state with widgets placed by the window's size moves them here.
+    virtual void windowResized(unsigned int width, unsigned int height) { (void)width; (void)height; }
+
     void changeState(GameState* state);
     void pushState(GameState* state);
     void popState();

@@ -24,6 +24,8 @@ public:
     // Creates the widgets; the gates line goes under what the top-left tray
     // holds (the hit-point bar). `windowWidth` sizes the panels.
     void create(OgreBites::TrayManager* trays, unsigned windowWidth);
+    // The window changed size: panels made from now on fit the new width.
+    void setWindowWidth(unsigned width) { windowWidth = width; }
     // Every rendered frame: gates and clock, recap in or out, stats once.
     // `decided`: the result panel is shown (it is `resultWidth` pixels
     // wide); the clock then stops at the first finish.

@@ -63,6 +63,7 @@ public:
     void mousePressed(const OIS::MouseEvent& event, OIS::MouseButtonID id) override;
     void mouseReleased(const OIS::MouseEvent& event, OIS::MouseButtonID id) override;
     bool limitsFrameRate() const override { return false; }
+    void windowResized(unsigned int width, unsigned int height) override;
 
     // HUD refresh and the race result; every rendered frame, paused or not.
     bool frameRenderingQueued(const Ogre::FrameEvent& event) override;

@@ -5,6 +5,7 @@
 #include "core/loadstate.h"
 #include "core/exitstate.h"
 #include "core/shaderschemelistener.h"
+#include "core/windowevents.h"
 #include "menus/mainmenustate.h"
 #include "menus/carselectstate.h"
 #include "menus/pausestate.h"
@@ -62,7 +63,8 @@ GameManager::GameManager()
       loadState(nullptr), playState(nullptr), mainMenuState(nullptr), pauseState(nullptr),
       exitState(nullptr), carSelectState(nullptr), stageSelectState(nullptr), console(nullptr),
       shutdownRequested(false), firstRun(true), restartRequested(true),
-      overlaySystem(nullptr), techniqueResolver(nullptr), schemeListener(nullptr), engineLog(nullptr)
+      overlaySystem(nullptr), techniqueResolver(nullptr), schemeListener(nullptr),
+      windowEvents(nullptr), layoutPending(false), engineLog(nullptr)
 {
 }
 
@@ -321,6 +323,8 @@ bool GameManager::configure()
     }
     schemeListener = new ShaderSchemeListener();
     renderWindow->addListener(schemeListener);
+    windowEvents = new WindowEvents(renderWindow);
+    layoutPending = false;
 
     Ogre::ResourceGroupManager::getSingleton().initialiseResourceGroup(kFirstGroup);
 
@@ -354,6 +358,7 @@ void GameManager::runFrameLoop()
             shutdownRequested = true;
             break;
         }
+        handleWindowEvents();
 
         unsigned long now = root->getTimer()->getMilliseconds();
         unsigned long elapsed = now - last;
@@ -362,11 +367,50 @@ void GameManager::runFrameLoop()
         inputManager->capture();
         stateStack.back()->update(elapsed);
         root->renderOneFrame();
+        // The overlays learn the new size while drawing; the trays are laid
+        // out again once they know it.
+        if (layoutPending && !shutdownRequested)
+            layOutForWindowSize();
 
         if (frameHook)
             frameHook();
         paceFrame();
     }
+}
+
+// The window manager's close button ends the game as "Quit" does: the exit
+// state ends the loop, and the pass's teardown saves the configuration and
+// exits every state.
+void GameManager::handleWindowEvents()
+{
+    const WindowEvents::Pending pending = windowEvents->poll();
+    if (pending.resized)
+        layoutPending = true;
+    if (pending.close && !shutdownRequested)
+    {
+        Ogre::LogManager::getSingleton().logMessage("[GameManager] the window was closed: quitting");
+        changeState(exitState);
+    }
+}
+
+void GameManager::layOutForWindowSize()
+{
+    layoutPending = false;
+    const unsigned int width = renderWindow->getWidth();
+    const unsigned int height = renderWindow->getHeight();
+    for (unsigned short i = 0; i < renderWindow->getNumViewports(); ++i)
+    {
+        Ogre::Viewport* viewport = renderWindow->getViewport(i);
+        if (viewport->getCamera() && viewport->getActualHeight() > 0)
+            viewport->getCamera()->setAspectRatio(Ogre::Real(viewport->getActualWidth()) /
+                                                  Ogre::Real(viewport->getActualHeight()));
+    }
+    inputManager->setWindowExtents(static_cast<int>(width), static_cast<int>(height));
+    trayManager->adjustTrays();
+    for (GameState* state : stateStack)
+        state->windowResized(width, height);
+    Ogre::LogManager::getSingleton().logMessage("[GameManager] window resized to " + std::to_string(width) +
+                                                " x " + std::to_string(height) + "; laid out again");
 }
 
 // Menus wait for the player: drawing them more than 60 times a second only
@@ -447,6 +491,9 @@ void GameManager::releasePassObjects()
     }
     delete techniqueResolver;
     techniqueResolver = nullptr;
+
+    delete windowEvents;
+    windowEvents = nullptr;
 
     if (renderWindow && schemeListener)
         renderWindow->removeListener(schemeListener);

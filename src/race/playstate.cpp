@@ -386,6 +386,13 @@ void PlayState::setupFloor(Ogre::Real tiling, const Ogre::Vector3& position)
     physics->addStaticBody(floorNode, Physics::SHAPE_TRIMESH, kStageGroup, kStageMask, true);
 }
 
+void PlayState::windowResized(unsigned int width, unsigned int)
+{
+    // The map's dot follows the window's width each frame; the panels made
+    // from now on fit the new width.
+    combatPanels.setWindowWidth(width);
+}
+
 Car* PlayState::createCar(const std::string& name, bool player, const std::string& sceneFile)
 {
     Car* car = new Car(name);
