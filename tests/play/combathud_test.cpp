@@ -172,7 +172,9 @@ TEST(CombatHud, RecapOnAWreckStatsWhenDecided)
         player()->message("Check255");
         return true;
     });
-    game.then([&] { return game.framesInStep() >= 60; });
+    // The panel is the race as it was decided; the computer's car drives on
+    // and may pass a gate later, so it is read in the frame it appears.
+    game.then([&] { return GameDriver::trays()->getWidget("RaceStats") || game.framesInStep() >= 60; });
     game.then([]
     {
         OgreBites::TrayManager* trays = GameDriver::trays();
