@@ -20,7 +20,7 @@ int main()
     {
         float top = 0.0f, sixty = 0.0f;
         {
-            RaceWorld world;
+            RaceWorld world{headless::sceneManager()};
             world.addFloor();
             Car* car = world.addCar("userCar1", new UserCarBehavior(), sceneFile, Ogre::Vector3(0, 1, 0));
             world.run(1.0f);
@@ -34,10 +34,10 @@ int main()
         char keys[64] = "-";
         if (std::string(sceneFile) != COMPUTER_CAR)
         {
-            RaceWorld world;
+            RaceWorld world{headless::sceneManager()};
             world.addTrack3();
             Car* car = world.addCar("userCar1", new UserCarBehavior(), sceneFile, Ogre::Vector3(0, 2, 0));
-            KeyDriver driver(car, world.track);
+            KeyDriver driver(car, world.getTrack());
             const float keysLap = lapTime(world, car, 240.0f, [&](float s) { driver.frame(s); });
             std::snprintf(keys, sizeof(keys), "%.1f s, %d respawns", keysLap, car->getRespawnCount());
         }

@@ -1,22 +1,31 @@
 // Race simulation benchmark: one simulated race frame on Track3 (physics
-// step, then the registry's update with both drivers), at 60 Hz, headless.
-// A small timing harness printing medians and the 99th percentile, first
-// with no projectiles in flight, then with 200 kept in flight.
+// step, then the registry's update with both computer drivers armed against
+// each other, as "ravelin --headless" races), headless. A small timing
+// harness printing medians and the 99th percentile: a whole headless race,
+// the race frame, Bullet's raw step of the same world, and the race frame
+// with 200 projectiles kept in flight.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <vector>
 #include <unistd.h>
 
-#include <OIS/OISKeyboard.h>
+#include <sstream>
+
+#include <btBulletDynamicsCommon.h>
+#include <OgreRoot.h>
 #include <OgreSceneNode.h>
 
-#include "headlessrace.h"
+#include "core/headlessengine.h"
 #include "race/aicarbehavior.h"
 #include "race/bullet.h"
 #include "race/car.h"
 #include "race/objectmanager.h"
-#include "race/usercarbehavior.h"
+#include "race/raceworld.h"
+#include "race/headlessrunner.h"
+#include "race/icarbehavior.h"
+#include "physics/dynamicsworld.h"
+#include "physics/physics.h"
 
 namespace
 {
@@ -69,6 +78,22 @@ namespace
         }
         return summarise(samples);
     }
+
+    // Bullet's own step of the same world, nothing of the game around it:
+    // what a frame could cost at the least.
+    Figures measureRawStep(RaceWorld& world, int steps)
+    {
+        btDiscreteDynamicsWorld* bullet = world.getPhysics()->getDynamicsWorld()->getBulletWorld();
+        std::vector<double> samples;
+        samples.reserve(steps);
+        for (int i = 0; i < steps; ++i)
+        {
+            const Clock::time_point start = Clock::now();
+            bullet->stepSimulation(1.0f / 60.0f, 1, 1.0f / 60.0f);
+            samples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+        }
+        return summarise(samples);
+    }
 }
 
 int main()
@@ -79,22 +104,45 @@ int main()
         std::fprintf(stderr, "[bench_racesim] cannot enter %s\n", RAVELIN_GAME_DIR);
         return 1;
     }
-    RaceWorld world;
-    world.addTrack3();
-    Car* user = world.addCar("userCar1", new UserCarBehavior(), "duneCar_v2.scene", Ogre::Vector3(0, 2, 0));
-    world.addCar("aiCar1", new AICarBehavior(), "Base_Car10_reduced2.scene", Ogre::Vector3(-2, 2, 3));
-    UserCarBehavior::handleKeyPressed(OIS::KeyEvent(nullptr, OIS::KC_W, 0));   // both cars drive
-    world.run(2.0f);
+    HeadlessEngine engine("", RAVELIN_GAME_DIR);
+    engine.loadGamePlugin("Plugin_ParticleFX");
+    engine.addGameGroups();
+    Ogre::SceneManager* scene = engine.getRoot()->createSceneManager("DefaultSceneManager", "ST_GENERIC");
 
     const int frames = 3600;   // one simulated minute
+    const double frameUs = RaceWorld::FRAME_MS * 1000.0;
+
+    // A whole headless race as "ravelin --headless" runs it (seed 1, car1),
+    // timed from set-up to the finish.
+    {
+        HeadlessOptions options;
+        options.quiet = true;
+        std::ostringstream out, err;
+        const Clock::time_point start = Clock::now();
+        const int status = HeadlessRunner::race(scene, options, out, err);
+        const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+        std::printf("headless race (seed 1, car1): status %d, %.2f s wall\n", status, wall);
+    }
+
+    RaceWorld world(scene, 1);
+    world.setupRace(1, RaceWorld::carSceneFile("car1"), new AICarBehavior(), new AICarBehavior());
+    Car* user = world.getUserCar();
+    // Both drivers armed against each other, as the headless race has them.
+    user->getBehavior()->onShotBy(world.getAiCar());
+    world.getAiCar()->getBehavior()->onShotBy(user);
+    world.run(20.0f);   // past the first pickups: both cars shoot
+
     const Figures plain = measure(world, user, 0, frames);
+    const Figures raw = measureRawStep(world, frames);
     const Figures loaded = measure(world, user, 200, frames);
 
-    const double frameUs = RaceWorld::FRAME_MS * 1000.0;
-    std::printf("race frame, Track3, both cars driving: median %.1f us, p99 %.1f us, %.0fx real time\n",
+    std::printf("race frame, Track3, both cars driving and shooting: median %.1f us, p99 %.1f us, %.0fx real time\n",
                 plain.median, plain.p99, frameUs / plain.median);
+    std::printf("raw Bullet step of the same world: median %.1f us; race frame / raw step %.2f\n",
+                raw.median, plain.median / raw.median);
     std::printf("race frame with 200 projectiles in flight: median %.1f us, p99 %.1f us (%d in flight)\n",
                 loaded.median, loaded.p99, bulletsInFlight());
-    UserCarBehavior::handleKeyReleased(OIS::KeyEvent(nullptr, OIS::KC_W, 0));
+    std::printf("shots fired: userCar1 %d, aiCar1 %d\n", user->getLedger().getShotsFired(),
+                world.getAiCar()->getLedger().getShotsFired());
     return 0;
 }

@@ -1,8 +1,10 @@
 // Entry point of the game: reads the command line (CommandLine), finds the
 // game directory and works from it, chooses where this run writes
-// (GamePaths), holds the game directory's lock (InstanceLock), checks that a
-// window can be opened, creates the game manager, the console with its three
-// start-up variables, and runs the game from the loading state.
+// (GamePaths); with --headless it runs one race without a window
+// (HeadlessRunner) and ends. Otherwise it holds the game directory's lock
+// (InstanceLock), checks that a window can be opened, creates the game
+// manager, the console with its three start-up variables, and runs the game
+// from the loading state.
 //
 // The terminal gets a few lines only: the version and where the log is, then
 // each fatal error with its cause; the engine's own log goes to Ogre.log and
@@ -77,6 +79,10 @@ int main(int argc, char** argv)
     // Every path of the game is relative to its game directory.
     const std::string working = std::filesystem::current_path().string();
     const std::string executable = executablePath(argv[0]);
+    // A report path is the player's, relative to where the command started.
+    HeadlessOptions headless = commandLine.getHeadlessOptions();
+    if (!headless.reportFile.empty())
+        headless.reportFile = std::filesystem::absolute(headless.reportFile).string();
     const std::string gameDirectory = GamePaths::findGameDirectory(working, executable);
     if (gameDirectory.empty())
     {
@@ -87,6 +93,10 @@ int main(int argc, char** argv)
     std::filesystem::current_path(gameDirectory);
     GamePaths::use(GamePaths::chooseSettingsFolder(configPath), GamePaths::chooseDataFolder("."));
     const std::string settings = std::filesystem::absolute(GamePaths::settingsFolder()).lexically_normal().string();
+
+    // No window, no lock: any number of headless races may run beside the game.
+    if (commandLine.isHeadless())
+        return HeadlessRunner::run(headless, GamePaths::settingsFolder() + "headless.log", std::cout, std::cerr);
 
     InstanceLock lock(GamePaths::settingsFolder() + "ravelin.lock");
     if (lock.heldElsewhere())

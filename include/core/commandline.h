@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "race/headlessrunner.h"
+
 namespace CLI
 {
     class App;
@@ -37,7 +39,15 @@ public:
     // The game's version, as the build states it ("1.0.0").
     static const char* version();
 
+    // "--headless": run one race without a window (HeadlessRunner) instead
+    // of the game; its options (--car, --seconds, --seed, --report, --quiet)
+    // are refused without it.
+    bool isHeadless() const { return headless; }
+    const HeadlessOptions& getHeadlessOptions() const { return headlessOptions; }
+
 private:
     std::unique_ptr<CLI::App> app;   // the parser and its option table; owned
     std::vector<std::string>  settings;   // --set name=value, in the order given
+    bool                      headless = false;   // --headless
+    HeadlessOptions           headlessOptions;    // its options, with their defaults
 };

@@ -4,9 +4,10 @@
 // sounds); update() runs one simulation frame; exit() tears all of it down,
 // so the next race starts from nothing.
 //
-// Ownership for one race, enter to exit: the state owns the physics world,
-// the two scene loaders, the free camera's controller and node, and the
-// track data; the registry owns the world objects (the cars among them);
+// Ownership for one race, enter to exit: the state owns the race's world
+// (RaceWorld: physics world, stage bodies, track data, cars, registry and
+// the race's random generator) and the free camera's controller and node;
+// the registry owns the world objects (the cars among them);
 // the scene manager owns every node, entity, light and particle system; the
 // tray manager owns the HUD widgets; the overlay manager owns the dot layer.
 // Singleton owned by the game manager; the main menu writes `stage` and car
@@ -20,6 +21,7 @@
 #include <OgreFrameListener.h>
 #include <OgreTrays.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,6 +46,7 @@ class Physics;
 class TrackData;
 class Car;
 class FarSky;
+class RaceWorld;
 
 class PlayState : public GameState, public Ogre::FrameListener, public OgreBites::TrayListener
 {
@@ -102,6 +105,7 @@ public:
     Ogre::OverlayElement* getDot() const { return dot; }
     Ogre::Overlay*       getDotLayer() const { return dotLayer; }
     Physics*             getPhysics() const { return physics; }
+    RaceWorld*           getRaceWorld() const { return race.get(); }
 
     // Scene file of a selectable car ("car1" ... "car3"); empty for any other.
     static std::string carSceneFile(const std::string& name);
@@ -120,10 +124,8 @@ private:
     PlayState();
 
     void setupRace();
-    void setupStageOne();
-    void setupStageZero();
-    void setupFloor(Ogre::Real tiling, const Ogre::Vector3& position);
-    Car* createCar(const std::string& name, bool player, const std::string& sceneFile);
+    void lightStageOne();
+    void lightStageZero();
     void setupHud();
     void teardownHud();
     void layoutResultPanel(const std::vector<std::string>& lines);
@@ -143,9 +145,7 @@ private:
     Ogre::OverlayManager*     overlayManager;   // not owned
     OgreBites::TrayManager*   trayManager;      // shared trays; owned by the game manager
     SoundManager*             soundManager;     // owned by the game manager
-    ObjectManager*            objectManager;    // the race's registry; deleted by exit
-    Ogre::DotSceneLoader*     sceneLoader;      // stage loader; owned for one race
-    Ogre::CarLoader*          carLoader;        // car loader; owned for one race
+    std::unique_ptr<RaceWorld> race;            // physics, stage, track data, cars; owned for one race
     OgreBites::CameraMan*     cameraMan;        // free camera controller; owned for one race
     FarSky*                   farSky;           // the sky, drawn last; owned for one race
     Ogre::SceneNode*          cameraNode;       // carries the camera; under chaseCameraNode or the root;
@@ -161,8 +161,7 @@ private:
     Ogre::OverlayElement*     dot;              // "dot" on the mini-map; owned by the overlay manager
 
     bool                      mouseHeld;        // a mouse button is down
-    Physics*                  physics;          // the race's physics world; owned for one race
-    TrackData*                track;            // the stage's track data; owned for one race
+    Physics*                  physics;          // the race's physics world; owned by `race`
     Car*                      aiCar;            // "aiCar1"; owned by the registry
     Car*                      userCar;          // "userCar1"; owned by the registry
     std::string               carName;          // "car1", "car2" or "car3"

@@ -24,6 +24,20 @@ CommandLine::CommandLine()
     app->add_option("--set", settings, "Sets a race tuning value for this run (repeatable; "
                                        "the console's tune lists them)")
         ->type_name("NAME=VALUE");
+
+    CLI::Option* headlessFlag = app->add_flag("--headless", headless,
+        "Runs one race on Track3 without a window or sound, both cars driven by the computer, "
+        "as fast as the machine allows; exit status 0 when a car finished, 3 when time ran out");
+    app->add_option("--car", headlessOptions.car, "The player's car in a headless race")
+        ->check(CLI::IsMember({"car1", "car2", "car3"}))->needs(headlessFlag)->capture_default_str();
+    app->add_option("--seconds", headlessOptions.seconds, "Race time limit of a headless race")
+        ->check(CLI::Range(0.01, 86400.0))->needs(headlessFlag)->capture_default_str();
+    app->add_option("--seed", headlessOptions.seed, "Seed of the race's random generator")
+        ->needs(headlessFlag)->capture_default_str();
+    app->add_option("--report", headlessOptions.reportFile, "Writes the race report (JSON) to FILE")
+        ->type_name("FILE")->needs(headlessFlag);
+    app->add_flag("--quiet", headlessOptions.quiet, "No summary line after a headless race")
+        ->needs(headlessFlag);
 }
 
 CommandLine::~CommandLine() = default;

@@ -4,6 +4,7 @@
 
 #include "race/car.h"
 #include "race/objectmanager.h"
+#include "race/racerandom.h"
 #include "race/tuning.h"
 
 namespace
@@ -35,8 +36,8 @@ void AIWeaponBehavior::update(unsigned long)
 
     const Ogre::Vector3 muzzle = chassis->convertLocalToWorldPosition(MUZZLE);
     Ogre::Vector3 direction = aim.normalisedCopy();
-    direction = direction.randomDeviant(SPREAD, Ogre::Vector3::ZERO);
-    direction = direction.randomDeviant(SPREAD, Ogre::Vector3::ZERO);
+    direction = RaceRandom::current().deviate(direction, SPREAD);
+    direction = RaceRandom::current().deviate(direction, SPREAD);
     ObjectManager::fireBullet(muzzle, direction, Tuning::get(Tuning::SHOT_SPEED), chassis->_getDerivedOrientation(), owner);
     owner->markFired(true);
 }

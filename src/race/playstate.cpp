@@ -13,11 +13,10 @@
 #include "race/carcontroller.h"
 #include "race/enginesound.h"
 #include "race/objectmanager.h"
+#include "race/raceworld.h"
 #include "race/trackdata.h"
 #include "race/tuning.h"
 #include "race/usercarbehavior.h"
-#include "scene/carloader.h"
-#include "scene/dotsceneloader.h"
 #include "scene/draworder.h"
 #include "scene/farsky.h"
 
@@ -31,22 +30,17 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 
 namespace
 {
     const char* const kSpeaker          = "[PlayState] ";
     const char* const kCameraName       = "PerspectiveCam";
-    const char* const kTrackNodeName    = "I'm Track";   // contacts with it are wall hits
-    const char* const kCarGroup         = "Car";
-    const char* const kAICarScene       = "Base_Car10_reduced2.scene";
     const char* const kSkyMaterial      = "Examples/MorningSkyBox";
     const char* const kEngineLoop       = "engine_loop2.wav";
     const char* const kAmbience         = "34526__Tolvar__Nuerburgring_Pit_Lane.flac";
     const char* const kFireworks        = "fire";
 
-    // Collision filter of the static stage: everything but the projectiles' group.
-    const short       kStageGroup       = static_cast<short>(0xFFDF);
-    const short       kStageMask        = 0x0020;
     const short       kTestBodyGroup    = static_cast<short>(0xFFFF);
     const short       kTestBodyMask     = 0x0001;
 
@@ -121,10 +115,10 @@ PlayState* PlayState::instance = nullptr;
 PlayState::PlayState()
     : stage(1), root(nullptr), camera(nullptr), viewport(nullptr), window(nullptr),
       sceneManager(nullptr), overlayManager(nullptr), trayManager(nullptr), soundManager(nullptr),
-      objectManager(nullptr), sceneLoader(nullptr), carLoader(nullptr), cameraMan(nullptr), farSky(nullptr),
+      cameraMan(nullptr), farSky(nullptr),
       cameraNode(nullptr), mapWidget(nullptr), hitPointBar(nullptr), speedLabel(nullptr),
       bulletLabel(nullptr), winningPanel(nullptr), dotLayer(nullptr), dot(nullptr),
-      mouseHeld(false), physics(nullptr), track(nullptr), aiCar(nullptr), userCar(nullptr),
+      mouseHeld(false), physics(nullptr), aiCar(nullptr), userCar(nullptr),
       carName("car1"), freeCamera(true), raceOver(false), frameStats(FRAME_STATS_HIDDEN), chaseView(0), chaseCameraNode(nullptr),
       chaseTargetNode(nullptr), engineSound(0), engineChannel(-1), aiEngineChannel(-1),
       startPosition(Ogre::Vector3::ZERO), triggerPulls(0), shotsFired(0)
@@ -151,10 +145,7 @@ void PlayState::setCarName(std::string name)
 
 std::string PlayState::carSceneFile(const std::string& name)
 {
-    if (name == "car1") return "duneCar_v2.scene";
-    if (name == "car2") return "haloCar_v2.scene";
-    if (name == "car3") return "BrinCar_v2.scene";
-    return "";
+    return RaceWorld::carSceneFile(name);
 }
 
 Ogre::Vector2 PlayState::dotPosition(unsigned char stageNumber, unsigned int windowWidth,
@@ -184,25 +175,19 @@ std::vector<std::string> PlayState::resultLines(bool playerFinished)
 void PlayState::enter()
 {
     root = Ogre::Root::getSingletonPtr();
-    sceneLoader = new Ogre::DotSceneLoader();
-    carLoader = new Ogre::CarLoader();
 
     soundManager = SoundManager::getSingletonPtr();
     soundManager->Initialize();
 
-    objectManager = ObjectManager::getSingletonPtr();
-
     sceneManager = root->getSceneManager("ST_GENERIC");
     window = root->getAutoCreatedWindow();
 
-    physics = Physics::getSingletonPtr();
-    physics->initWorld(sceneManager);
+    race.reset(new RaceWorld(sceneManager, std::random_device()()));
+    physics = race->getPhysics();
 
     mouseHeld = false;
     freeCamera = true;
     chaseView = 0;
-    // Keys held when the last race ended must not drive this one.
-    UserCarBehavior::releaseAll();
 
     camera = sceneManager->createCamera(kCameraName);
     cameraNode = sceneManager->getRootSceneNode()->createChildSceneNode(std::string(kCameraName) + "Node");
@@ -270,18 +255,26 @@ void PlayState::setupRace()
 {
     Ogre::TextureManager::getSingleton().setDefaultNumMipmaps(5);
 
-    // Loaded now so that the first shot does not stall on the mesh.
-    sceneManager->createEntity("Bullet1", "BULLET.mesh");
+    if (stage != 0 && stage != 1)
+        Ogre::LogManager::getSingleton().logMessage(
+            std::string(kSpeaker) + "no stage " + std::to_string(stage) + ", racing on stage 1");
+    const unsigned char built = stage == 0 ? 0 : 1;
 
-    if (stage == 0)
-        setupStageZero();
-    else
+    std::string file = carSceneFile(carName);
+    if (file.empty())
     {
-        if (stage != 1)
-            Ogre::LogManager::getSingleton().logMessage(
-                std::string(kSpeaker) + "no stage " + std::to_string(stage) + ", racing on stage 1");
-        setupStageOne();
+        Ogre::LogManager::getSingleton().logMessage(
+            std::string(kSpeaker) + "unknown car '" + carName + "', racing with car1");
+        file = carSceneFile("car1");
     }
+    race->setupRace(built, file, new UserCarBehavior(), new AICarBehavior());
+    userCar = race->getUserCar();
+    aiCar = race->getAiCar();
+
+    if (built == 0)
+        lightStageZero();
+    else
+        lightStageOne();
 
     // The sky box's picture, drawn on the far plane after the opaque scene:
     // only the sky that shows is shaded (FarSky). With a reversed depth
@@ -293,21 +286,6 @@ void PlayState::setupRace()
         farSky = new FarSky(sceneManager, camera, kSkyMaterial,
                             Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME);
 
-    track = new TrackData();
-    if (stage == 0)
-        track->loadTrack("Track2.track");
-    else
-        track->loadAll("Track3.track", "Track3.wpnlocation", "Track3.chklocation");
-
-    std::string file = carSceneFile(carName);
-    if (file.empty())
-    {
-        Ogre::LogManager::getSingleton().logMessage(
-            std::string(kSpeaker) + "unknown car '" + carName + "', racing with car1");
-        file = carSceneFile("car1");
-    }
-    userCar = createCar("userCar1", true, file);
-    aiCar = createCar("aiCar1", false, kAICarScene);
     DrawOrder::drawFirst(userCar->getSuperNode());
     DrawOrder::drawFirst(aiCar->getSuperNode());
 
@@ -321,7 +299,7 @@ void PlayState::setupRace()
     fire->setVisible(false);
 }
 
-void PlayState::setupStageOne()
+void PlayState::lightStageOne()
 {
     sceneManager->setAmbientLight(Ogre::ColourValue(0.6f, 0.6f, 0.6f, 1));
     for (int i = 0; i < 2; ++i)
@@ -337,20 +315,13 @@ void PlayState::setupStageOne()
     low->setSpecularColour(Ogre::ColourValue(0.4f, 0.4f, 0.4f, 1));
     sceneManager->getRootSceneNode()->createChildSceneNode(Ogre::Vector3(0, -0.1f, 0))->attachObject(low);
 
-    Ogre::SceneNode* trackNode = sceneManager->getRootSceneNode()->createChildSceneNode(kTrackNodeName);
-    Ogre::Entity* trackEntity = sceneManager->createEntity("testTrack3.mesh");
-    trackEntity->setCastShadows(true);
-    DrawOrder::rankTrack(trackEntity);
-    trackNode->attachObject(trackEntity);
-    trackNode->translate(0, -0.1f, 0, Ogre::Node::TS_PARENT);
-    physics->addStaticBody(trackNode, Physics::SHAPE_TRIMESH, kStageGroup, kStageMask, true);
-
-    setupFloor(0, Ogre::Vector3(2500, 0, 2500));
+    // The track draws after the cars (DrawOrder).
+    Ogre::SceneNode* trackNode = sceneManager->getSceneNode(RaceWorld::TRACK_NODE_NAME);
+    DrawOrder::rankTrack(static_cast<Ogre::Entity*>(trackNode->getAttachedObject(0)));
 }
 
-void PlayState::setupStageZero()
+void PlayState::lightStageZero()
 {
-    sceneLoader->parseDotScene(true, "Track2.scene", "Track1", sceneManager, nullptr, "");
     sceneManager->setAmbientLight(Ogre::ColourValue(0.2f, 0.2f, 0.2f, 1));
 
     struct { const char* name; Ogre::ColourValue colour; Ogre::Vector3 position; } lights[] =
@@ -367,23 +338,6 @@ void PlayState::setupStageZero()
         light->setSpecularColour(Ogre::ColourValue(0.4f, 0.4f, 0.4f, 1));
         sceneManager->getRootSceneNode()->createChildSceneNode(entry.position)->attachObject(light);
     }
-
-    setupFloor(50, Ogre::Vector3(0, -0.5f, 0));
-}
-
-void PlayState::setupFloor(Ogre::Real tiling, const Ogre::Vector3& position)
-{
-    Ogre::MeshManager& meshes = Ogre::MeshManager::getSingleton();
-    if (!meshes.resourceExists("FloorPlane", Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME))
-        meshes.createPlane("FloorPlane", Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME,
-                           Ogre::Plane(Ogre::Vector3::UNIT_Y, 0), 10000, 10000, 1, 1, true, 1,
-                           tiling, tiling, Ogre::Vector3::UNIT_Z);
-    Ogre::SceneNode* floorNode = sceneManager->getRootSceneNode()->createChildSceneNode("floor");
-    Ogre::Entity* floor = sceneManager->createEntity("floor", "FloorPlane");
-    floor->setVisible(false);
-    floorNode->attachObject(floor);
-    floorNode->setPosition(position);
-    physics->addStaticBody(floorNode, Physics::SHAPE_TRIMESH, kStageGroup, kStageMask, true);
 }
 
 void PlayState::windowResized(unsigned int width, unsigned int)
@@ -391,35 +345,6 @@ void PlayState::windowResized(unsigned int width, unsigned int)
     // The map's dot follows the window's width each frame; the panels made
     // from now on fit the new width.
     combatPanels.setWindowWidth(width);
-}
-
-Car* PlayState::createCar(const std::string& name, bool player, const std::string& sceneFile)
-{
-    Car* car = new Car(name);
-    if (player)
-        car->init(sceneManager, track, new UserCarBehavior());
-    else
-        car->init(sceneManager, track, new AICarBehavior());
-    carLoader->parseDotScene(car, 0, sceneFile, kCarGroup, sceneManager, car->getSuperNode(), "");
-
-    Ogre::Vector3 start(0, 2, 0);
-    bool turn = true;
-    if (!player)
-    {
-        turn = stage != 0;
-        start = stage == 0 ? Ogre::Vector3(-3, 2, 0) : Ogre::Vector3(-2, 2, 3);
-    }
-    if (car->getChassisNode())
-    {
-        if (turn)
-            car->getChassisNode()->yaw(Ogre::Degree(-90), Ogre::Node::TS_WORLD);
-        CarController::getSingletonPtr()->add(car, start);
-    }
-    else
-        Ogre::LogManager::getSingleton().logMessage(
-            std::string(kSpeaker) + name + " has no chassis after loading '" + sceneFile + "'");
-    objectManager->add(car);
-    return car;
 }
 
 void PlayState::exit()
@@ -449,25 +374,8 @@ void PlayState::exit()
     camera = nullptr;
     viewport = nullptr;
 
-    delete CarController::peekSingletonPtr();
-    delete BulletController::peekSingletonPtr();
-
-    delete objectManager;
-    objectManager = nullptr;
-    userCar = nullptr;
-    aiCar = nullptr;
-    UserCarBehavior::car = nullptr;
-
-    delete track;
-    track = nullptr;
-    delete sceneLoader;
-    sceneLoader = nullptr;
-    delete carLoader;
-    carLoader = nullptr;
     delete cameraMan;
     cameraMan = nullptr;
-    delete physics;
-    physics = nullptr;
 
     teardownHud();
 
@@ -481,7 +389,12 @@ void PlayState::exit()
         console->removeItem("d");
     }
 
-    sceneManager->clearScene();
+    // Controllers, registry with every world object, track data, physics
+    // world, then the scene.
+    userCar = nullptr;
+    aiCar = nullptr;
+    physics = nullptr;
+    race.reset();
     cameraNode = nullptr;
     chaseCameraNode = nullptr;
     chaseTargetNode = nullptr;
@@ -684,8 +597,7 @@ void PlayState::resume()
 void PlayState::update(unsigned long frameMilliseconds)
 {
     const unsigned long elapsedMilliseconds = std::min(frameMilliseconds, kMaxFrameMilliseconds);
-    physics->stepSimulation(elapsedMilliseconds);
-    objectManager->update(elapsedMilliseconds);
+    race->step(elapsedMilliseconds);
 
     Ogre::SceneNode* chassis = userCar->getChassisNode();
     soundManager->FrameStarted(chassis, static_cast<Ogre::Real>(elapsedMilliseconds));
@@ -823,8 +735,8 @@ void PlayState::fire()
 
     const Ogre::Vector3 muzzle = chassis->convertLocalToWorldPosition(Ogre::Vector3(1.5f, 1, 0.75f));
     Ogre::Vector3 direction = aim.normalisedCopy();
-    direction = direction.randomDeviant(Ogre::Radian(kShotDeviation));
-    direction = direction.randomDeviant(Ogre::Radian(kShotDeviation));
+    direction = race->getRandom().deviate(direction, Ogre::Radian(kShotDeviation));
+    direction = race->getRandom().deviate(direction, Ogre::Radian(kShotDeviation));
     ObjectManager::fireBullet(muzzle, direction, Tuning::get(Tuning::SHOT_SPEED), camera->getDerivedOrientation(), userCar);
     userCar->markFired(true);
     ++shotsFired;
@@ -893,7 +805,7 @@ void PlayState::spawnTestObject(const std::vector<std::string>&)
     PlayState* race = getSingletonPtr();
     Ogre::SceneManager* scene = race->sceneManager;
     static const char* const meshes[3] = { "cube.mesh", "sphere.mesh", "ninja.mesh" };
-    const int pick = std::rand() % 3;
+    const int pick = static_cast<int>(race->race->getRandom().unit() * 3);
 
     Ogre::Entity* entity = scene->createEntity(meshes[pick]);
     if (pick != 2)

@@ -31,6 +31,10 @@ namespace
         {{"--set", "shot_damage=500"}, 2, "",                    "shot_damage: 500 is outside 0 to 100"},
         {{"--set", "warp=1"},      2, "",                        "no tuning value is called 'warp'"},
         {{"--set"},                2, "",                        "--set"},
+        {{"--headless", "--car", "car3", "--seconds", "30", "--seed", "9", "--quiet"}, -1, "", ""},
+        {{"--headless", "--car", "car4"}, 2, "",                 "car4"},
+        {{"--headless", "--seconds", "-5"}, 2, "",               "--seconds"},
+        {{"--seed", "3"},          2, "",                        "--headless"},
     };
 }
 
@@ -61,6 +65,28 @@ TEST(CommandLine, AnswersHelpVersionAndRefusesWhatItDoesNotKnow)
             EXPECT_TRUE(err.str().empty()) << label << ": " << err.str();
     }
     Tuning::reset();
+}
+
+TEST(CommandLine, HeadlessOptionsReachTheRunner)
+{
+    const char* argv[] = { "ravelin", "--headless", "--car", "car2", "--seconds", "42.5", "--seed", "77",
+                           "--report", "out.json", "--quiet" };
+    std::ostringstream out, err;
+    CommandLine commandLine;
+    ASSERT_FALSE(commandLine.parse(11, argv, out, err).has_value()) << err.str();
+    ASSERT_TRUE(commandLine.isHeadless());
+    const HeadlessOptions& o = commandLine.getHeadlessOptions();
+    EXPECT_EQ("car2", o.car);
+    EXPECT_DOUBLE_EQ(42.5, o.seconds);
+    EXPECT_EQ(77u, o.seed);
+    EXPECT_EQ("out.json", o.reportFile);
+    EXPECT_TRUE(o.quiet);
+
+    const char* plain[] = { "ravelin" };
+    CommandLine game;
+    ASSERT_FALSE(game.parse(1, plain, out, err).has_value());
+    EXPECT_FALSE(game.isHeadless());
+    EXPECT_EQ(600.0, game.getHeadlessOptions().seconds);
 }
 
 TEST(CommandLine, SetAppliesTuningValues)

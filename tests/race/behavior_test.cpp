@@ -28,19 +28,19 @@ namespace
 
     struct Drivers : public ::testing::Test
     {
-        RaceWorld world;
+        RaceWorld world{headless::sceneManager()};
         Drivers() { world.addFloor(); }
 
         float steeringAngle(Car* car)
         {
             auto* joint = static_cast<btGeneric6DofSpring2Constraint*>(
-                world.physics->findConstraint(car->getWheelNode(0)));
+                world.getPhysics()->findConstraint(car->getWheelNode(0)));
             return joint->getRotationalLimitMotor(2)->m_loLimit;
         }
         bool rearLocked(Car* car)
         {
             auto* joint = static_cast<btGeneric6DofSpring2Constraint*>(
-                world.physics->findConstraint(car->getWheelNode(2)));
+                world.getPhysics()->findConstraint(car->getWheelNode(2)));
             return joint->getRotationalLimitMotor(0)->m_loLimit == 0.0f &&
                    joint->getRotationalLimitMotor(0)->m_hiLimit == 0.0f;
         }
@@ -48,7 +48,7 @@ namespace
         float driveTorque(Car* car)
         {
             Ogre::SceneNode* wheel = car->getWheelNode(0);
-            const btVector3 t = world.physics->findBody(wheel)->getBulletRigidBody()->getTotalTorque();
+            const btVector3 t = world.getPhysics()->findBody(wheel)->getBulletRigidBody()->getTotalTorque();
             const Ogre::Vector3 axle = (wheel->convertLocalToWorldPosition(Ogre::Vector3::UNIT_X) -
                                         wheel->_getDerivedPosition()).normalisedCopy();
             return Ogre::Vector3(t.x(), t.y(), t.z()).dotProduct(axle);
@@ -63,8 +63,8 @@ namespace
                     out << "wp " << p.x << " " << p.y << " " << p.z << "\n";
                 out << "width " << width << "\n";
             }
-            world.track = new TrackData();
-            world.track->loadTrack(path);
+
+            world.getTrack()->loadTrack(path);
             std::remove(path.c_str());
         }
     };
@@ -77,7 +77,7 @@ namespace
 
 TEST_F(Drivers, PlayerKeysBecomeCommands)
 {
-    Car* car = world.addBoxCar("userCar1", new UserCarBehavior(), Ogre::Vector3(0, 1, 0));
+    Car* car = addBoxCar(world, "userCar1", new UserCarBehavior(), Ogre::Vector3(0, 1, 0));
     const float power = car->getPower();
     struct Row
     {
@@ -107,7 +107,7 @@ TEST_F(Drivers, PlayerKeysBecomeCommands)
         // Long enough for the eased steering to settle at its lock.
         for (int frame = 0; frame < 30; ++frame)
         {
-            world.physics->stepSimulation(17);   // forces of the previous frame are spent
+            world.getPhysics()->stepSimulation(17);   // forces of the previous frame are spent
             car->update(16);
         }
         EXPECT_NEAR(row.torque * power, driveTorque(car), 1e-3f) << "row " << &row - rows;
@@ -126,7 +126,7 @@ TEST_F(Drivers, PlayerKeysBecomeCommands)
 // back to straight in half that, a smaller lock the faster the car goes.
 TEST_F(Drivers, PlayerSteeringEasesToALockThatShrinksWithSpeed)
 {
-    Car* car = world.addBoxCar("userCar1", new UserCarBehavior(), Ogre::Vector3(0, 1, 0));
+    Car* car = addBoxCar(world, "userCar1", new UserCarBehavior(), Ogre::Vector3(0, 1, 0));
     UserCarBehavior::handleKeyPressed(key(OIS::KC_A));
     car->update(16);
     EXPECT_GT(steeringAngle(car), 0.0f);
@@ -186,8 +186,8 @@ TEST_F(Drivers, ComputerSteersTowardsTheNextWaypoint)
     const float a = Ogre::Degree(20).valueRadians();
     setPath({ Ogre::Vector3(0, 0, 0), Ogre::Vector3(40 * std::sin(a), 1, 40 * std::cos(a)),
               Ogre::Vector3(-40, 0, 20) }, 50.0f);
-    Car* car = world.addBoxCar("aiCar1", new AICarBehavior(), Ogre::Vector3(0, 1, 0));
-    world.physics->stepSimulation(17);
+    Car* car = addBoxCar(world, "aiCar1", new AICarBehavior(), Ogre::Vector3(0, 1, 0));
+    world.getPhysics()->stepSimulation(17);
     car->update(16);
     EXPECT_NEAR(0.008f * PI, steeringAngle(car), 1e-4f);
     EXPECT_NEAR(0.7f * car->getPower(), driveTorque(car), 1e-2f);
@@ -196,7 +196,7 @@ TEST_F(Drivers, ComputerSteersTowardsTheNextWaypoint)
 TEST_F(Drivers, StuckWreckIsResetOntoThePathFacingTheNextWaypoint)
 {
     setPath({ Ogre::Vector3(0, 0, 0), Ogre::Vector3(-30, 0, 10), Ogre::Vector3(-30, 0, 60) }, 5.0f);
-    Car* car = world.addBoxCar("aiCar1", new AICarBehavior(), Ogre::Vector3(0, 1, 0));
+    Car* car = addBoxCar(world, "aiCar1", new AICarBehavior(), Ogre::Vector3(0, 1, 0));
     CarController* controller = CarController::getSingletonPtr();
     car->message("TakeDamage_Bullet");
     for (int i = 0; i < 9; ++i)
@@ -218,8 +218,8 @@ TEST_F(Drivers, ComputerFiresOnlyAtItsShooterInsideTheCone)
 {
     setPath({ Ogre::Vector3(0, 0, 0), Ogre::Vector3(0, 0, 100), Ogre::Vector3(50, 0, 50) }, 50.0f);
     AICarBehavior* ai = new AICarBehavior();
-    Car* aiCar = world.addBoxCar("aiCar1", ai, Ogre::Vector3(0, 1, 0));
-    Car* ahead = world.addBoxCar("userCar1", nullptr, Ogre::Vector3(0, 1, 20));
+    Car* aiCar = addBoxCar(world, "aiCar1", ai, Ogre::Vector3(0, 1, 0));
+    Car* ahead = addBoxCar(world, "userCar1", nullptr, Ogre::Vector3(0, 1, 20));
     aiCar->message("AddWeapon");
     ObjectManager* registry = ObjectManager::getSingletonPtr();
     const size_t objects = registry->getObjects().size();

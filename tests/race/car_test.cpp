@@ -15,7 +15,7 @@ namespace
     // A car that takes part in no physics: the rules only.
     struct CarRules : public ::testing::Test
     {
-        RaceWorld world;
+        RaceWorld world{headless::sceneManager()};
         Car*      car = new Car("userCar1");
         ~CarRules() override { delete car; }
 

@@ -22,7 +22,7 @@ namespace
 {
     struct Summary : public ::testing::Test
     {
-        RaceWorld world;
+        RaceWorld world{headless::sceneManager()};
         Car*      player = new Car("userCar1");
         Car*      computer = new Car("aiCar1");
         ~Summary() override { delete player; delete computer; }

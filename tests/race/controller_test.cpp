@@ -19,7 +19,7 @@ namespace
 
     struct Rig : public ::testing::Test
     {
-        RaceWorld      world;
+        RaceWorld      world{headless::sceneManager()};
         CarController* controller = CarController::getSingletonPtr();
 
         Rig() { world.addFloor(); }
@@ -27,7 +27,7 @@ namespace
         btGeneric6DofSpring2Constraint* joint(Car* car, int wheel)
         {
             return static_cast<btGeneric6DofSpring2Constraint*>(
-                world.physics->findConstraint(car->getWheelNode(wheel)));
+                world.getPhysics()->findConstraint(car->getWheelNode(wheel)));
         }
         // [lower, upper] of one angular axis (3 spin, 5 steering) of a wheel joint.
         std::pair<float, float> limit(Car* car, int wheel, int axis)
@@ -37,7 +37,7 @@ namespace
         }
         Ogre::Vector3 torqueOn(Car* car, int wheel)
         {
-            const btVector3 t = world.physics->findBody(car->getWheelNode(wheel))
+            const btVector3 t = world.getPhysics()->findBody(car->getWheelNode(wheel))
                                     ->getBulletRigidBody()->getTotalTorque();
             return Ogre::Vector3(t.x(), t.y(), t.z());
         }
@@ -63,7 +63,7 @@ TEST(Queue, MembershipRotatesToTheFrontOrLeavesTheOrder)
 
 TEST_F(Rig, SteeringFixesBothFrontJointsAtFractionTimesPi)
 {
-    Car* car = world.addBoxCar("userCar1", nullptr, Ogre::Vector3(0, 2, 0));
+    Car* car = addBoxCar(world, "userCar1", nullptr, Ogre::Vector3(0, 2, 0));
     for (float fraction : { 0.15f, -0.15f, 0.0f, 0.008f })
     {
         controller->steer(car, fraction);
@@ -77,7 +77,7 @@ TEST_F(Rig, SteeringFixesBothFrontJointsAtFractionTimesPi)
 
 TEST_F(Rig, HandbrakeLocksAndFreesTheRearSpin)
 {
-    Car* car = world.addBoxCar("userCar1", nullptr, Ogre::Vector3(0, 2, 0));
+    Car* car = addBoxCar(world, "userCar1", nullptr, Ogre::Vector3(0, 2, 0));
     controller->handbrakeOn(car);
     for (int wheel : { 2, 3 })
         EXPECT_EQ(std::make_pair(0.0f, 0.0f), limit(car, wheel, 3));
@@ -88,7 +88,7 @@ TEST_F(Rig, HandbrakeLocksAndFreesTheRearSpin)
 
 TEST_F(Rig, DriveTurnsTheFrontWheelsAboutTheirAxlesAndBoostTriples)
 {
-    Car* car = world.addBoxCar("userCar1", nullptr, Ogre::Vector3(0, 2, 0));
+    Car* car = addBoxCar(world, "userCar1", nullptr, Ogre::Vector3(0, 2, 0));
     for (bool boost : { false, true })
     {
         if (car->isBoosting() != boost)
@@ -109,7 +109,7 @@ TEST_F(Rig, DriveTurnsTheFrontWheelsAboutTheirAxlesAndBoostTriples)
 
 TEST_F(Rig, WreckedCarsAreNeverUpsideDownAndIgnoreCommands)
 {
-    Car* car = world.addBoxCar("aiCar1", nullptr, Ogre::Vector3(0, 2, 0));
+    Car* car = addBoxCar(world, "aiCar1", nullptr, Ogre::Vector3(0, 2, 0));
     controller->remove(car);
     car->getChassisNode()->roll(Ogre::Degree(180));
     controller->add(car, Ogre::Vector3(0, 2, 0));
@@ -118,8 +118,8 @@ TEST_F(Rig, WreckedCarsAreNeverUpsideDownAndIgnoreCommands)
     controller->wreck(car);
     EXPECT_FALSE(controller->isUpsideDown(car));
     EXPECT_TRUE(controller->isWrecked(car));
-    EXPECT_EQ(nullptr, world.physics->findConstraint(car->getWheelNode(0)));
-    EXPECT_NE(nullptr, world.physics->findBody(car->getWheelNode(0)));   // wheels keep their bodies
+    EXPECT_EQ(nullptr, world.getPhysics()->findConstraint(car->getWheelNode(0)));
+    EXPECT_NE(nullptr, world.getPhysics()->findBody(car->getWheelNode(0)));   // wheels keep their bodies
 
     controller->wreck(car);    // a second wreck changes nothing
     controller->add(car, Ogre::Vector3(0, 2, 0));   // nor does adding a wrecked car
@@ -128,13 +128,13 @@ TEST_F(Rig, WreckedCarsAreNeverUpsideDownAndIgnoreCommands)
 
     controller->remove(car);
     EXPECT_FALSE(controller->isWrecked(car));
-    EXPECT_EQ(nullptr, world.physics->findBody(car->getChassisNode()));
+    EXPECT_EQ(nullptr, world.getPhysics()->findBody(car->getChassisNode()));
     controller->remove(car);   // in neither queue: nothing
 }
 
 TEST_F(Rig, LivingCarUpsideDownRespawnsUprightAtTheStart)
 {
-    Car* car = world.addBoxCar("userCar1", nullptr, Ogre::Vector3(0, 2, 0));
+    Car* car = addBoxCar(world, "userCar1", nullptr, Ogre::Vector3(0, 2, 0));
     controller->remove(car);
     car->getChassisNode()->roll(Ogre::Degree(180));
     controller->add(car, Ogre::Vector3(30, 2, 30));

@@ -92,7 +92,7 @@ TEST(Stability, TopSpeedInputsKeepEveryCarOnItsWheels)
         {
             SCOPED_TRACE(std::string(sceneFile) + ": " + m.name);
             const bool wall = &m == &rows.back();
-            RaceWorld world;
+            RaceWorld world{headless::sceneManager()};
             world.addTrack3();
             Car* car = world.addCar("userCar1", new UserCarBehavior(), sceneFile, Ogre::Vector3(0, 1, 0), false);
             if (wall)

@@ -64,12 +64,12 @@ float reachTopSpeed(RaceWorld& world, Car* car, float maxSeconds)
 
 float endOfStraightSpeed(const char* sceneFile, float* seconds)
 {
-    RaceWorld world;
+    RaceWorld world{headless::sceneManager()};
     world.addTrack3();
     Car* car = world.addCar("userCar1", new UserCarBehavior(), sceneFile, Ogre::Vector3(0, 2, 0));
     world.run(1.0f);
     // A player keeps the car straight with small taps; W stays held.
-    KeyDriver driver(car, world.track);
+    KeyDriver driver(car, world.getTrack());
     const float dt = RaceWorld::FRAME_MS / 1000.0f;
     float t = 0.0f;
     while (t < 40.0f && car->getChassisNode()->_getDerivedPosition().x > -200.0f)
@@ -107,7 +107,7 @@ void place(Car* car, const Ogre::Vector3& position, const Ogre::Vector3& heading
 
 void launch(RaceWorld& world, Car* car, float speed)
 {
-    Physics* physics = world.physics;
+    Physics* physics = world.getPhysics();
     const Ogre::Vector3 forward = forwardOf(car);
     physics->setLinearVelocity(car->getChassisNode(), forward, speed);
     for (int i = 0; i < Car::WHEEL_COUNT; ++i)
@@ -123,7 +123,7 @@ void launch(RaceWorld& world, Car* car, float speed)
 
 float computerLapTime(const char* sceneFile, float maxSeconds, int* respawns)
 {
-    RaceWorld world;
+    RaceWorld world{headless::sceneManager()};
     world.addTrack3();
     Car* car = world.addCar("aiCar1", new AICarBehavior(), sceneFile, Ogre::Vector3(0, 2, 0));
     const float lap = lapTime(world, car, maxSeconds, [](float) {});

@@ -16,7 +16,7 @@ namespace
     // Two cars without physics: the rules and their account only.
     struct LedgerRules : public ::testing::Test
     {
-        RaceWorld world;
+        RaceWorld world{headless::sceneManager()};
         Car*      car = new Car("userCar1");
         Car*      other = new Car("aiCar1");
         ~LedgerRules() override { delete car; delete other; }
@@ -150,7 +150,7 @@ TEST_F(LedgerRules, ShotsFiredAreCountedAtTheShot)
 // the shots the other took from it.
 TEST(LedgerRace, AgreesWithTheHitPointsLostInARace)
 {
-    RaceWorld world;
+    RaceWorld world{headless::sceneManager()};
     world.addTrack3();
     AICarBehavior* userDriver = new AICarBehavior();
     AICarBehavior* aiDriver = new AICarBehavior();

@@ -43,7 +43,7 @@ namespace
 TEST(LongPlay, TwoComputerCarsRaceShootDieAndRespawn)
 {
     const float seconds = longPlaySeconds();
-    RaceWorld world;
+    RaceWorld world{headless::sceneManager()};
     world.addTrack3();
     AICarBehavior* firstDriver = new AICarBehavior();
     AICarBehavior* secondDriver = new AICarBehavior();

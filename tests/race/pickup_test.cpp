@@ -14,8 +14,8 @@
 
 TEST(Pickups, GiveThirtyOncePerTenSecondsAndNothingToTheDead)
 {
-    RaceWorld world;
-    Car* car = world.addBoxCar("userCar1", new UserCarBehavior(), Ogre::Vector3(0, 2, 0));
+    RaceWorld world{headless::sceneManager()};
+    Car* car = addBoxCar(world, "userCar1", new UserCarBehavior(), Ogre::Vector3(0, 2, 0));
     PickupObject* box = new PickupObject("AmmoBox", 0, 10.0f, 0.0f, 10.0f);
     ObjectManager::getSingletonPtr()->add(box);
 
@@ -24,7 +24,7 @@ TEST(Pickups, GiveThirtyOncePerTenSecondsAndNothingToTheDead)
         PhysicsEventArgs record;
         record.nodeA = carFirst ? car->getChassisNode() : box->getNode();
         record.nodeB = carFirst ? box->getNode() : car->getChassisNode();
-        box->handleEvent(world.physics, &record);
+        box->handleEvent(world.getPhysics(), &record);
     };
 
     struct Row { unsigned long waitMs; bool carFirst; int ammo; bool available; };

@@ -40,7 +40,7 @@ TEST(RaceSimulation, PlayerCarAcceleratesTurnsAndStops)
         for (OIS::KeyCode turnKey : { OIS::KC_A, OIS::KC_D })
         {
             SCOPED_TRACE(std::string(sceneFile) + (turnKey == OIS::KC_A ? " left" : " right"));
-            RaceWorld world;
+            RaceWorld world{headless::sceneManager()};
             world.addFloor();
             Car* car = world.addCar("userCar1", new UserCarBehavior(), sceneFile, Ogre::Vector3(0, 2, 0));
             CarController* controller = CarController::getSingletonPtr();
@@ -97,7 +97,7 @@ namespace
     // the computer's car driving.
     struct Track3Race
     {
-        RaceWorld world;
+        RaceWorld world{headless::sceneManager()};
         Car* userCar;
         Car* aiCar;
         AICarBehavior* ai = new AICarBehavior();
@@ -114,9 +114,9 @@ namespace
 TEST(RaceSimulation, ComputerCarLapsTrack3ThroughAllGates)
 {
     Track3Race race;
-    const int waypoints = race.world.track->getWaypointCount();
+    const int waypoints = race.world.getTrack()->getWaypointCount();
     ASSERT_GT(waypoints, 8);
-    ASSERT_EQ(8u, race.world.track->getCheckpointIndices().size());
+    ASSERT_EQ(8u, race.world.getTrack()->getCheckpointIndices().size());
 
     float finishedAt = -1.0f;
     int laps = 0;

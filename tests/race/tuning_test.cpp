@@ -39,8 +39,8 @@ namespace
     {
         const std::string path = "/tmp/ravelin_tuning_" + std::to_string(::getpid()) + ".track";
         std::ofstream(path) << "wp 0 0 0\nwp 0 0 200\nwp 50 0 250\nwidth 2\n";
-        world.track = new TrackData();
-        world.track->loadTrack(path);
+
+        world.getTrack()->loadTrack(path);
         std::remove(path.c_str());
     }
 
@@ -48,17 +48,17 @@ namespace
     // when `boost`) held, about the wheel's axle.
     float driveTorque(bool boost)
     {
-        RaceWorld world;
+        RaceWorld world{headless::sceneManager()};
         world.addFloor();
-        Car* car = world.addBoxCar("userCar1", new UserCarBehavior(), Ogre::Vector3(0, 1, 0));
+        Car* car = addBoxCar(world, "userCar1", new UserCarBehavior(), Ogre::Vector3(0, 1, 0));
         UserCarBehavior::handleKeyPressed(OIS::KeyEvent(nullptr, OIS::KC_W, 0));
         if (boost)
             UserCarBehavior::handleKeyPressed(OIS::KeyEvent(nullptr, OIS::KC_LSHIFT, 0));
         car->update(16);                       // the boost follows the key at the end of it
-        world.physics->stepSimulation(17);     // that frame's forces are spent
+        world.getPhysics()->stepSimulation(17);     // that frame's forces are spent
         car->update(16);
         Ogre::SceneNode* wheel = car->getWheelNode(0);
-        const btVector3 t = world.physics->findBody(wheel)->getBulletRigidBody()->getTotalTorque();
+        const btVector3 t = world.getPhysics()->findBody(wheel)->getBulletRigidBody()->getTotalTorque();
         const Ogre::Vector3 axle = (wheel->convertLocalToWorldPosition(Ogre::Vector3::UNIT_X) -
                                     wheel->_getDerivedPosition()).normalisedCopy();
         return Ogre::Vector3(t.x(), t.y(), t.z()).dotProduct(axle) / car->getPower();
@@ -68,11 +68,11 @@ namespace
     // the look-ahead point's distance along the path.
     float lookAheadReach()
     {
-        RaceWorld world;
+        RaceWorld world{headless::sceneManager()};
         world.addFloor();
         straightPath(world);
         AICarBehavior* ai = new AICarBehavior();
-        Car* car = world.addBoxCar("aiCar1", ai, Ogre::Vector3(10, 1, 0));
+        Car* car = addBoxCar(world, "aiCar1", ai, Ogre::Vector3(10, 1, 0));
         car->update(16);
         return ai->getTarget().z;
     }
@@ -80,12 +80,12 @@ namespace
     // How far ahead the computer predicts its car, in seconds of velocity.
     float predictionSeconds()
     {
-        RaceWorld world;
+        RaceWorld world{headless::sceneManager()};
         world.addFloor();
         straightPath(world);
         AICarBehavior* ai = new AICarBehavior();
-        Car* car = world.addBoxCar("aiCar1", ai, Ogre::Vector3(0, 1, 0));
-        world.physics->setLinearVelocity(car->getChassisNode(), Ogre::Vector3::UNIT_Z, 10.0f);
+        Car* car = addBoxCar(world, "aiCar1", ai, Ogre::Vector3(0, 1, 0));
+        world.getPhysics()->setLinearVelocity(car->getChassisNode(), Ogre::Vector3::UNIT_Z, 10.0f);
         car->update(16);
         return (ai->getFuturePosition() - car->getChassisNode()->getPosition()).length() / car->velocity.length();
     }
@@ -93,24 +93,24 @@ namespace
     // Launch speed of the computer's shot at a car ahead.
     float shotSpeed()
     {
-        RaceWorld world;
+        RaceWorld world{headless::sceneManager()};
         world.addFloor();
         straightPath(world);
         AICarBehavior* ai = new AICarBehavior();
-        Car* shooter = world.addBoxCar("aiCar1", ai, Ogre::Vector3(0, 1, 0));
-        Car* ahead = world.addBoxCar("userCar1", nullptr, Ogre::Vector3(0, 1, 20));
+        Car* shooter = addBoxCar(world, "aiCar1", ai, Ogre::Vector3(0, 1, 0));
+        Car* ahead = addBoxCar(world, "userCar1", nullptr, Ogre::Vector3(0, 1, 20));
         shooter->message("AddWeapon");
         ai->onShotBy(ahead);
         ai->getWeapon()->update(16);
         for (Object* object : ObjectManager::getSingletonPtr()->getObjects())
             if (Bullet* bullet = dynamic_cast<Bullet*>(object))
-                return world.physics->getLinearVelocity(bullet->getNode()).length();
+                return world.getPhysics()->getLinearVelocity(bullet->getNode()).length();
         return 0.0f;
     }
 
     float shotsToWreck()
     {
-        RaceWorld world;
+        RaceWorld world{headless::sceneManager()};
         Car car("userCar1");
         int shots = 0;
         while (car.isAlive() && shots < 1000)
@@ -123,7 +123,7 @@ namespace
 
     float wallStrikeCost()
     {
-        RaceWorld world;
+        RaceWorld world{headless::sceneManager()};
         Car car("userCar1");
         car.speed = 30.0f;
         car.message("TakeDamage_Wall");
@@ -133,7 +133,7 @@ namespace
     // 1 when the car may fire again 0.6 s after a shot.
     float firesAgainAfter600ms()
     {
-        RaceWorld world;
+        RaceWorld world{headless::sceneManager()};
         Car car("userCar1");
         car.message("AddWeapon");
         car.canFire();
@@ -145,7 +145,7 @@ namespace
     // 1 when a collected ammunition box is back 5 s later.
     float pickupBackAfterFiveSeconds()
     {
-        RaceWorld world;
+        RaceWorld world{headless::sceneManager()};
         PickupObject box("AmmoBox", 0, 0.0f, 1.0f, 0.0f);
         box.message("BeingHit");
         box.update(5000);

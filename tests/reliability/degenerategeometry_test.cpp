@@ -11,7 +11,7 @@
 #include "race/aicarbehavior.h"
 #include "race/car.h"
 #include "race/trackdata.h"
-#include "raceworld.h"
+#include "reliabilityrace.h"
 
 namespace
 {
@@ -37,7 +37,7 @@ TEST(DegenerateGeometry, ComputerDriverStaysFiniteFor10000Frames)
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.what);
-        RaceWorld race;
+        ReliabilityRace race;
         TrackData track;
         track.loadTrack(race.write("degenerate.track", row.track));
         AICarBehavior* driver = new AICarBehavior();

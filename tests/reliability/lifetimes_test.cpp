@@ -18,7 +18,7 @@
 #include "race/carcontroller.h"
 #include "race/objectmanager.h"
 #include "race/trackdata.h"
-#include "raceworld.h"
+#include "reliabilityrace.h"
 
 namespace
 {
@@ -98,7 +98,7 @@ namespace
 
 TEST(Lifetimes, ProjectileDestroyedInItsOwnContactCallback)
 {
-    RaceWorld race;
+    ReliabilityRace race;
     bool destroyed = false;
     SelfDestroyingProjectile* p = new SelfDestroyingProjectile(&destroyed);
     BulletController::getSingletonPtr()->add(p, Ogre::Vector3(0, 1, 0), Ogre::Quaternion::IDENTITY);
@@ -113,7 +113,7 @@ TEST(Lifetimes, ProjectileDestroyedInItsOwnContactCallback)
 
 TEST(Lifetimes, ProjectileDestroyedInAnotherObjectsCallback)
 {
-    RaceWorld race;
+    ReliabilityRace race;
     Reaper reaper(race.physics());          // subscribed before the projectile: it runs first
     reaper.victim = dropProjectile(Ogre::Vector3(0, 1, 0));
     for (int i = 0; i < 120 && reaper.victim; ++i)
@@ -126,7 +126,7 @@ TEST(Lifetimes, ProjectileDestroyedInAnotherObjectsCallback)
 
 TEST(Lifetimes, ProjectileDestroyedWhileQueuedInItsController)
 {
-    RaceWorld race;
+    ReliabilityRace race;
     const size_t bodies = race.physics()->getBodyCount();
     Bullet* bullet = dropProjectile(Ogre::Vector3(0, 5, 0));
     race.frame(16);
@@ -139,7 +139,7 @@ TEST(Lifetimes, ProjectileDestroyedWhileQueuedInItsController)
 
 TEST(Lifetimes, ProjectileDestroyedDuringAnotherObjectsUpdate)
 {
-    RaceWorld race;
+    ReliabilityRace race;
     Saboteur* saboteur = new Saboteur();
     ObjectManager::getSingletonPtr()->add(saboteur);
     saboteur->victim = dropProjectile(Ogre::Vector3(0, 5, 0));
@@ -151,7 +151,7 @@ TEST(Lifetimes, ProjectileDestroyedDuringAnotherObjectsUpdate)
 
 TEST(Lifetimes, CarRespawnedMidContact)
 {
-    RaceWorld race;
+    ReliabilityRace race;
     TrackData track;
     track.loadTrack(race.write("ring.track", "wp 0 0 0\nwp 30 0 0\nwp 30 0 30\nwp 0 0 30\nwidth 5\n"));
     Car* hunted = race.addCar("userCar1", &track, nullptr);
@@ -177,7 +177,7 @@ TEST(Lifetimes, CarRespawnedMidContact)
 TEST(Lifetimes, RaceLeftWhileProjectilesFlyAndSmokeBurns)
 {
     {
-        RaceWorld race;
+        ReliabilityRace race;
         TrackData track;
         track.loadTrack(race.write("ring.track", "wp 0 0 0\nwp 30 0 0\nwp 30 0 30\nwp 0 0 30\nwidth 5\n"));
         Car* shooter = race.addCar("userCar1", &track, nullptr);

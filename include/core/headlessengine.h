@@ -1,5 +1,6 @@
-// HeadlessEngine: the Ogre engine without a render system, for tests and
-// benchmarks of scene-graph, resource and race logic. One root, buffers and
+// HeadlessEngine: the Ogre engine without a render system, for the headless
+// race runner and for tests and benchmarks of scene-graph, resource and
+// race logic. One root, buffers and
 // textures kept in system memory, the controller, material and particle
 // managers made ready the way Root::initialise would with a window, and the
 // overlay system. Plugins and the game's own media groups can be added.
@@ -28,7 +29,8 @@ class HeadlessEngine
 public:
     // `logFile`, when not empty, becomes the default log (written, not shown
     // on standard output) unless a log manager exists already.
-    explicit HeadlessEngine(const std::string& logFile = "");
+    // `gameDirectory` holds config/ and media/ as the game's own directory.
+    explicit HeadlessEngine(const std::string& logFile = "", const std::string& gameDirectory = ".");
     ~HeadlessEngine();
 
     HeadlessEngine(const HeadlessEngine&) = delete;
@@ -50,6 +52,7 @@ public:
     static void exportBoxMesh(const std::string& path);
 
 private:
+    std::string                                         gameDirectory;// config/ and media/ are under it
     std::unique_ptr<Ogre::LogManager>                   logs;         // null when one existed
     std::unique_ptr<Ogre::Root>                         root;
     std::unique_ptr<Ogre::DefaultHardwareBufferManager> buffers;      // outlives the root's meshes

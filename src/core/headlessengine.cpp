@@ -1,4 +1,4 @@
-#include "headlessengine.h"
+#include "core/headlessengine.h"
 
 #include <cmath>
 #include <fstream>
@@ -12,9 +12,9 @@
 namespace
 {
     // Where the installed engine keeps its plugins, as the game's plugin list says.
-    std::string pluginFolder()
+    std::string pluginFolder(const std::string& gameDirectory)
     {
-        std::ifstream in(std::string(RAVELIN_GAME_DIR) + "/config/Plugins.cfg");
+        std::ifstream in(gameDirectory + "/config/Plugins.cfg");
         std::string line;
         while (std::getline(in, line))
             if (line.compare(0, 13, "PluginFolder=") == 0)
@@ -23,7 +23,8 @@ namespace
     }
 }
 
-HeadlessEngine::HeadlessEngine(const std::string& logFile)
+HeadlessEngine::HeadlessEngine(const std::string& logFile, const std::string& gameDirectory)
+    : gameDirectory(gameDirectory)
 {
     if (!Ogre::LogManager::getSingletonPtr())
     {
@@ -62,7 +63,7 @@ HeadlessEngine::~HeadlessEngine()
 
 void HeadlessEngine::loadGamePlugin(const std::string& name)
 {
-    root->loadPlugin(pluginFolder() + "/" + name);
+    root->loadPlugin(pluginFolder(gameDirectory) + "/" + name);
 }
 
 void HeadlessEngine::addGameGroups()
@@ -71,7 +72,7 @@ void HeadlessEngine::addGameGroups()
         {"general", "General"}, {"car", "Car"}, {"track1", "Track1"}};
     Ogre::ResourceGroupManager& manager = Ogre::ResourceGroupManager::getSingleton();
     for (const auto& g : groups)
-        manager.addResourceLocation(std::string(RAVELIN_GAME_DIR) + "/media/" + g.folder, "FileSystem", g.group);
+        manager.addResourceLocation(gameDirectory + "/media/" + g.folder, "FileSystem", g.group);
     for (const auto& g : groups)
         manager.initialiseResourceGroup(g.group);
 }

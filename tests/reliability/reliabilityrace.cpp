@@ -1,14 +1,15 @@
-#include "raceworld.h"
+#include "reliabilityrace.h"
 
 #include <Ogre.h>
 
-#include "headlessengine.h"
+#include "core/headlessengine.h"
 
 #include "physics/physics.h"
 #include "race/bulletcontroller.h"
 #include "race/car.h"
 #include "race/carcontroller.h"
 #include "race/objectmanager.h"
+#include "race/raceworld.h"
 
 namespace
 {
@@ -24,8 +25,8 @@ namespace
     }
 }
 
-RaceWorld::RaceWorld()
-    : scene(nullptr), world(nullptr), groundNode(nullptr)
+ReliabilityRace::ReliabilityRace()
+    : scene(nullptr), groundNode(nullptr)
 {
     engine.reset(new HeadlessEngine());
 
@@ -41,30 +42,29 @@ RaceWorld::RaceWorld()
     smoke->setParticleQuota(20);
 
     scene = engine->getRoot()->createSceneManager(Ogre::DefaultSceneManagerFactory::FACTORY_TYPE_NAME, "ST_GENERIC");
-    world = Physics::getSingletonPtr();
-    world->initWorld(scene);
+    world.reset(new RaceWorld(scene));
 
     groundNode = boxNode(scene, scene->getRootSceneNode(), "I'm Track", Ogre::Vector3(0, -1, 0),
                          Ogre::Vector3(500, 1, 500));
     // The track's own filter: cars, wheels and projectiles all hit it.
-    world->addStaticBody(groundNode, Physics::SHAPE_TRIMESH, static_cast<short>(0xFFDF), 0x0020, true);
+    world->getPhysics()->addStaticBody(groundNode, Physics::SHAPE_TRIMESH, static_cast<short>(0xFFDF), 0x0020, true);
 
     carFile = dir.write("test.car", "mesh box.mesh\nmaxvelocity 40\nmaxaccel 10\nmass 800\npower 400\n");
 }
 
-RaceWorld::~RaceWorld()
+ReliabilityRace::~ReliabilityRace()
 {
-    // The race's exit order: controllers, registry (every object), physics, scene.
-    delete CarController::peekSingletonPtr();
-    delete BulletController::peekSingletonPtr();
-    delete ObjectManager::peekSingletonPtr();
-    delete world;
-    scene->clearScene();
+    world.reset();   // controllers, registry (every object), physics, scene
     engine->getRoot()->destroySceneManager(scene);
     engine.reset();
 }
 
-Car* RaceWorld::addCar(const std::string& name, TrackData* track, ICarBehavior* behavior)
+Physics* ReliabilityRace::physics() const
+{
+    return world->getPhysics();
+}
+
+Car* ReliabilityRace::addCar(const std::string& name, TrackData* track, ICarBehavior* behavior)
 {
     Car* car = new Car(name);
     car->init(scene, track, behavior);
@@ -87,8 +87,7 @@ Car* RaceWorld::addCar(const std::string& name, TrackData* track, ICarBehavior* 
     return car;
 }
 
-void RaceWorld::frame(unsigned long elapsedMs)
+void ReliabilityRace::frame(unsigned long elapsedMs)
 {
-    world->stepSimulation(elapsedMs);
-    ObjectManager::getSingletonPtr()->update(elapsedMs);
+    world->step(elapsedMs);
 }

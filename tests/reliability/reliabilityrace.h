@@ -1,11 +1,11 @@
-// RaceWorld: a race's world without a window, for the long-running and
-// lifetime tables. One engine root without a render system, the scene
-// manager "ST_GENERIC", a resource group on a scratch folder with a box mesh
-// under the names the race objects load ("box.mesh", "BULLET.mesh"), the
-// smoke template, a physics world with a flat static ground named like the
-// track, and helpers that build cars with real rigs. Owned by one test; the
-// destructor tears everything down in the race's own exit order
-// (controllers, registry with its objects, physics world, scene, engine).
+// ReliabilityRace: the game's RaceWorld on an engine of its own, for the
+// long-running and lifetime tables. One engine root without a render
+// system, the scene manager "ST_GENERIC", a resource group on a scratch
+// folder with a box mesh under the names the race objects load ("box.mesh",
+// "BULLET.mesh"), the smoke template, the race world with a flat static
+// ground named like the track, and a helper that builds cars of boxes with
+// real rigs. Owned by one test; the destructor tears the race down (the
+// world's own order), then the scene manager and the engine.
 #pragma once
 
 #include <memory>
@@ -20,19 +20,20 @@ class ICarBehavior;
 class Physics;
 class TrackData;
 class HeadlessEngine;
+class RaceWorld;
 namespace Ogre
 {
     class SceneManager;
     class SceneNode;
 }
 
-class RaceWorld
+class ReliabilityRace
 {
 public:
-    RaceWorld();
-    ~RaceWorld();
-    RaceWorld(const RaceWorld&) = delete;
-    RaceWorld& operator=(const RaceWorld&) = delete;
+    ReliabilityRace();
+    ~ReliabilityRace();
+    ReliabilityRace(const ReliabilityRace&) = delete;
+    ReliabilityRace& operator=(const ReliabilityRace&) = delete;
 
     // Writes a file into the scratch folder and returns its path.
     std::string write(const std::string& name, const std::string& text) { return dir.write(name, text); }
@@ -46,7 +47,7 @@ public:
     void frame(unsigned long elapsedMs);
 
     Ogre::SceneManager* sceneManager() const { return scene; }
-    Physics*            physics() const { return world; }
+    Physics*            physics() const;
     Ogre::SceneNode*    ground() const { return groundNode; }
 
     reliability::LogCapture log;   // first in, last out: it may own the log manager
@@ -55,7 +56,7 @@ private:
     reliability::ScratchDir                              dir;         // the group's folder
     std::unique_ptr<HeadlessEngine>                      engine;      // root without a render system
     Ogre::SceneManager*                                  scene;       // "ST_GENERIC", owned by the root
-    Physics*                                             world;       // owned: the race's physics world
+    std::unique_ptr<RaceWorld>                           world;       // the race: physics world and registry
     Ogre::SceneNode*                                     groundNode;  // "I'm Track", a static box
     std::string                                          carFile;     // properties of every test car
 };

@@ -1,0 +1,44 @@
+// HeadlessRunner: a whole race with no window and no audio device, as fast
+// as the processor allows ("ravelin --headless"). Track3 as the race sets it
+// up; both cars are driven by the computer's driver and weapon (the player's
+// car gets them too), and each weapon is aimed at the other car from the
+// start, so both cars drive and shoot. Stepped in the race's fixed frames;
+// ends when a car has passed all eight gates or at the time limit. Prints
+// one summary line and can write the JSON race report (RaceReport).
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace Ogre { class SceneManager; }
+
+struct HeadlessOptions
+{
+    std::string   car = "car1";       // the player's car: "car1", "car2" or "car3"
+    double        seconds = 600;      // race time limit
+    std::uint64_t seed = 1;           // the race's random generator
+    std::string   reportFile;         // JSON report written here; empty for none
+    bool          quiet = false;      // no summary line
+};
+
+class HeadlessRunner
+{
+public:
+    static const int EXIT_FINISHED = 0;   // a car passed all eight gates
+    static const int EXIT_FAILED   = 1;   // the engine or the report file failed
+    static const int EXIT_TIME_OUT = 3;   // the time limit came first
+
+    // Starts an engine without a render system on the game directory (the
+    // working directory) whose log goes to `logFile` only, runs the race,
+    // and returns the exit status.
+    static int run(const HeadlessOptions& options, const std::string& logFile,
+                   std::ostream& out, std::ostream& err);
+
+    // The race alone, on a scene manager "ST_GENERIC" of an engine that has
+    // the game's media groups. `hashes`, when given, receives the state hash
+    // at every simulated second and, last, that of the race's final frame.
+    static int race(Ogre::SceneManager* sceneManager, const HeadlessOptions& options,
+                    std::ostream& out, std::ostream& err, std::vector<std::uint64_t>* hashes = nullptr);
+};

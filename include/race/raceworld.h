@@ -1,0 +1,116 @@
+// RaceWorld: one race's world without anything to see or hear. The physics
+// world, the stage's bodies (track mesh, floor, or the plain stage's scene
+// file), the track data with its pickups and gates, the cars with their rigs
+// and behaviours, the registry and the controllers, and the race's one
+// random generator. The race state builds its window, HUD, cameras and
+// sounds around one; the headless runner, the tests and the benchmarks use
+// it as it is.
+//
+// Ownership, construction to destruction: the world owns the physics world,
+// the track data, the stage loader and the random generator; the registry
+// owns the world objects (the cars among them); the scene manager owns every
+// node and entity. The destructor tears the race down in the order the race
+// has always used: controllers, registry with every object, track data,
+// physics world, then the scene is cleared. One RaceWorld exists at a time
+// (the registry, the controllers and the physics world are process-wide).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include <OgreVector.h>
+
+#include "race/racerandom.h"
+
+class Car;
+class ICarBehavior;
+class Physics;
+class TrackData;
+namespace Ogre
+{
+    class SceneManager;
+    class SceneNode;
+    class DotSceneLoader;
+}
+
+class RaceWorld
+{
+public:
+    // The frame the race is stepped in when no clock decides: a 60 Hz frame
+    // as the game's millisecond frame timer rounds it.
+    static const unsigned long FRAME_MS = 16;
+
+    static const char* const TRACK_NODE_NAME;   // "I'm Track": contacts with it are wall hits
+
+    // A new physics world on `sceneManager` ("ST_GENERIC"); the race's
+    // randomness starts from `seed`. Keys held in the last race are released.
+    explicit RaceWorld(Ogre::SceneManager* sceneManager, std::uint64_t seed = 0);
+    ~RaceWorld();
+    RaceWorld(const RaceWorld&) = delete;
+    RaceWorld& operator=(const RaceWorld&) = delete;
+
+    // The whole race set-up of `stage` (1: Track3 with pickups and gates,
+    // 0: the plain stage) with the player's car from `userSceneFile` and the
+    // computer's car; the player's car is driven by `userBehavior`, the
+    // computer's by `aiBehavior` (both owned by their cars from here on).
+    void setupRace(unsigned char stage, const std::string& userSceneFile,
+                   ICarBehavior* userBehavior, ICarBehavior* aiBehavior);
+
+    // ---- the building blocks of setupRace, also used on their own by tests
+    // Track3: the track mesh as "I'm Track", the floor, and the track data
+    // with its pickups and gates.
+    void addTrack3();
+    // The plain stage: its scene file with static bodies, the tiled floor,
+    // and its waypoint path.
+    void addStageZero();
+    // The invisible floor plane (10000 x 10000, static) at `position`.
+    void addFloor(Ogre::Real tiling = 0, const Ogre::Vector3& position = Ogre::Vector3(2500, 0, 2500));
+    // A car as the race set-up makes it: properties from "test.car", the
+    // car scene file loaded under its super node, the chassis yawed by -90
+    // degrees when `yaw` is set, added to the controller at `position` and
+    // registered. A scene without a chassis leaves a registered car without
+    // a rig (logged).
+    Car* addCar(const std::string& name, ICarBehavior* behavior, const std::string& sceneFile,
+                const Ogre::Vector3& position, bool yaw = true);
+
+    // One race frame: the physics step (contacts reach the objects between
+    // its substeps), then the registry's update (cars run their behaviours,
+    // finished objects are deleted).
+    void step(unsigned long ms = FRAME_MS);
+    // Steps FRAME_MS frames for `seconds` of race time.
+    void run(float seconds);
+
+    // A fingerprint of the race's state now (xxHash, 64 bits): every body's
+    // position, orientation and velocities, in the physics world's order,
+    // and every car's hit points, ammunition, gate mask and alive flag, in
+    // the registry's order. The same seed and inputs give the same hashes,
+    // frame by frame, within one build.
+    std::uint64_t stateHash() const;
+
+    // ---- what the race holds
+    Ogre::SceneManager* getSceneManager() const { return sceneManager; }
+    Physics*            getPhysics() const { return physics; }
+    TrackData*          getTrack() const { return track.get(); }
+    Car*                getUserCar() const { return userCar; }
+    Car*                getAiCar() const { return aiCar; }
+    RaceRandom&         getRandom() { return random; }
+    std::uint64_t       getSeed() const { return random.getSeed(); }
+    unsigned long       getFrameCount() const { return frameCount; }
+    unsigned long long  getElapsedMs() const { return elapsedMs; }
+
+    // Scene file of a selectable car ("car1" ... "car3"); empty for any other.
+    static std::string carSceneFile(const std::string& name);
+    static const char* const AI_CAR_SCENE;      // the computer's car
+
+private:
+    Ogre::SceneManager*                   sceneManager;  // "ST_GENERIC"; not owned
+    Physics*                              physics;       // this race's physics world; owned
+    std::unique_ptr<TrackData>            track;         // waypoints, pickup and gate places; owned
+    std::unique_ptr<Ogre::DotSceneLoader> stageLoader;   // the plain stage's loader; owned, or null
+    RaceRandom                            random;        // all of the race's randomness
+    Car*                                  userCar;       // "userCar1" once set up; owned by the registry
+    Car*                                  aiCar;         // "aiCar1" once set up; owned by the registry
+    unsigned long                         frameCount;    // frames stepped
+    unsigned long long                    elapsedMs;     // race time stepped, milliseconds
+};

@@ -1,0 +1,127 @@
+#include "race/headlessrunner.h"
+
+#include "core/headlessengine.h"
+#include "race/aicarbehavior.h"
+#include "race/car.h"
+#include "race/icarbehavior.h"
+#include "race/racereport.h"
+#include "race/raceworld.h"
+
+#include <Ogre.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <ostream>
+
+namespace
+{
+    const int         kGates   = 8;
+
+    int gatesPassed(const Car* car)
+    {
+        int count = 0;
+        for (int bit = 0; bit < kGates; ++bit)
+            if (car->getCheckpointMask() & (1 << bit))
+                ++count;
+        return count;
+    }
+}
+
+int HeadlessRunner::run(const HeadlessOptions& options, const std::string& logFile,
+                        std::ostream& out, std::ostream& err)
+{
+    try
+    {
+        HeadlessEngine engine(logFile, ".");
+        engine.loadGamePlugin("Plugin_ParticleFX");
+        engine.addGameGroups();
+        Ogre::SceneManager* scene = engine.getRoot()->createSceneManager("DefaultSceneManager", "ST_GENERIC");
+        const int status = race(scene, options, out, err);
+        engine.getRoot()->destroySceneManager(scene);
+        return status;
+    }
+    catch (const Ogre::Exception& e)
+    {
+        err << "ravelin: the headless race failed: " << e.getDescription() << '\n';
+        return EXIT_FAILED;
+    }
+}
+
+int HeadlessRunner::race(Ogre::SceneManager* sceneManager, const HeadlessOptions& options,
+                         std::ostream& out, std::ostream& err, std::vector<std::uint64_t>* hashes)
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+
+    RaceWorld world(sceneManager, options.seed);
+    world.setupRace(1, RaceWorld::carSceneFile(options.car), new AICarBehavior(), new AICarBehavior());
+    Car* userCar = world.getUserCar();
+    Car* aiCar = world.getAiCar();
+    // Each weapon fires at whoever shot its car last; here each starts
+    // aimed at the other car, so the race has shooting from the first pickup.
+    userCar->getBehavior()->onShotBy(aiCar);
+    aiCar->getBehavior()->onShotBy(userCar);
+
+    RaceReport report(world);
+    const unsigned long long limitMs = static_cast<unsigned long long>(options.seconds * 1000.0 + 0.5);
+    const Car* winner = nullptr;
+    while (world.getElapsedMs() < limitMs)
+    {
+        world.step(RaceWorld::FRAME_MS);
+        report.afterFrame();
+        // Both finishing in one frame: the player's car wins, as on the HUD.
+        if (userCar->isFinished())
+            winner = userCar;
+        else if (aiCar->isFinished())
+            winner = aiCar;
+        if (winner)
+            break;
+    }
+    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+    const double simulated = world.getElapsedMs() / 1000.0;
+    report.setRun(options.car, wall, winner);
+    const std::uint64_t hash = world.stateHash();
+    if (hashes)
+    {
+        hashes->clear();
+        for (const RaceReport::Sample& sample : report.getSamples())
+            hashes->push_back(sample.hash);
+        hashes->push_back(hash);
+    }
+
+    if (!options.reportFile.empty())
+    {
+        std::ofstream file(options.reportFile, std::ios::binary | std::ios::trunc);
+        file << report.toJson();
+        file.close();
+        if (!file)
+        {
+            err << "ravelin: cannot write the report to " << options.reportFile << '\n';
+            return EXIT_FAILED;
+        }
+    }
+
+    if (!options.quiet)
+    {
+        char line[512];
+        const Car* other = winner == userCar ? aiCar : userCar;
+        if (winner)
+            std::snprintf(line, sizeof(line),
+                          "%s won at %.2f s (%s passed %d of 8 gates); %lu frames in %.2f s, %.0fx real time; "
+                          "seed %llu, final hash %016llx",
+                          winner == userCar ? ("userCar1 (" + options.car + ")").c_str() : "aiCar1 (computer)",
+                          simulated, other->getName().c_str(), gatesPassed(other), world.getFrameCount(), wall,
+                          wall > 0 ? simulated / wall : 0.0, static_cast<unsigned long long>(options.seed),
+                          static_cast<unsigned long long>(hash));
+        else
+            std::snprintf(line, sizeof(line),
+                          "time ran out at %.2f s: no car passed all 8 gates (userCar1 %d, aiCar1 %d); "
+                          "%lu frames in %.2f s, %.0fx real time; seed %llu, final hash %016llx",
+                          simulated, gatesPassed(userCar), gatesPassed(aiCar), world.getFrameCount(), wall,
+                          wall > 0 ? simulated / wall : 0.0, static_cast<unsigned long long>(options.seed),
+                          static_cast<unsigned long long>(hash));
+        out << line << '\n';
+    }
+    return winner ? EXIT_FINISHED : EXIT_TIME_OUT;
+}

@@ -1,0 +1,217 @@
+#include "race/raceworld.h"
+
+#include "physics/physics.h"
+#include "race/bulletcontroller.h"
+#include "race/car.h"
+#include "race/carcontroller.h"
+#include "race/objectmanager.h"
+#include "race/trackdata.h"
+#include "race/usercarbehavior.h"
+#include "scene/carloader.h"
+#include "scene/dotsceneloader.h"
+
+#include "physics/dynamicsworld.h"
+
+#include <Ogre.h>
+#include <btBulletDynamicsCommon.h>
+#include <xxhash.h>
+
+namespace
+{
+    const char* const kSpeaker   = "[RaceWorld] ";
+    const char* const kCarGroup  = "Car";
+    const char* const kFloorMesh = "FloorPlane";
+
+    // Collision filter of the static stage: everything but the projectiles' group.
+    const short kStageGroup = static_cast<short>(0xFFDF);
+    const short kStageMask  = 0x0020;
+
+    void log(const std::string& text)
+    {
+        Ogre::LogManager::getSingleton().logMessage(kSpeaker + text);
+    }
+}
+
+const char* const RaceWorld::TRACK_NODE_NAME = "I'm Track";
+const char* const RaceWorld::AI_CAR_SCENE    = "Base_Car10_reduced2.scene";
+
+RaceWorld::RaceWorld(Ogre::SceneManager* sceneManager, std::uint64_t seed)
+    : sceneManager(sceneManager), physics(Physics::getSingletonPtr()), track(new TrackData()),
+      random(seed), userCar(nullptr), aiCar(nullptr), frameCount(0), elapsedMs(0)
+{
+    physics->initWorld(sceneManager);
+    ObjectManager::getSingletonPtr();
+    // Keys held when the last race ended must not drive this one.
+    UserCarBehavior::releaseAll();
+}
+
+RaceWorld::~RaceWorld()
+{
+    delete CarController::peekSingletonPtr();
+    delete BulletController::peekSingletonPtr();
+    delete ObjectManager::peekSingletonPtr();
+    userCar = nullptr;
+    aiCar = nullptr;
+    UserCarBehavior::car = nullptr;
+    UserCarBehavior::releaseAll();
+    track.reset();
+    stageLoader.reset();
+    delete physics;
+    physics = nullptr;
+    sceneManager->clearScene();
+}
+
+std::string RaceWorld::carSceneFile(const std::string& name)
+{
+    if (name == "car1") return "duneCar_v2.scene";
+    if (name == "car2") return "haloCar_v2.scene";
+    if (name == "car3") return "BrinCar_v2.scene";
+    return "";
+}
+
+void RaceWorld::setupRace(unsigned char stage, const std::string& userSceneFile,
+                          ICarBehavior* userBehavior, ICarBehavior* aiBehavior)
+{
+    // Loaded now so that the first shot does not stall on the mesh.
+    if (!sceneManager->hasEntity("Bullet1"))
+        sceneManager->createEntity("Bullet1", "BULLET.mesh");
+
+    if (stage == 0)
+        addStageZero();
+    else
+        addTrack3();
+
+    userCar = addCar("userCar1", userBehavior, userSceneFile, Ogre::Vector3(0, 2, 0));
+    if (stage == 0)
+        aiCar = addCar("aiCar1", aiBehavior, AI_CAR_SCENE, Ogre::Vector3(-3, 2, 0), false);
+    else
+        aiCar = addCar("aiCar1", aiBehavior, AI_CAR_SCENE, Ogre::Vector3(-2, 2, 3));
+}
+
+void RaceWorld::addTrack3()
+{
+    Ogre::SceneNode* node = sceneManager->getRootSceneNode()->createChildSceneNode(TRACK_NODE_NAME);
+    Ogre::Entity* entity = sceneManager->createEntity("testTrack3.mesh");
+    entity->setCastShadows(true);
+    node->attachObject(entity);
+    node->translate(0, -0.1f, 0, Ogre::Node::TS_PARENT);
+    physics->addStaticBody(node, Physics::SHAPE_TRIMESH, kStageGroup, kStageMask, true);
+    addFloor();
+    track->loadAll("Track3.track", "Track3.wpnlocation", "Track3.chklocation");
+}
+
+void RaceWorld::addStageZero()
+{
+    stageLoader.reset(new Ogre::DotSceneLoader());
+    stageLoader->parseDotScene(true, "Track2.scene", "Track1", sceneManager, nullptr, "");
+    addFloor(50, Ogre::Vector3(0, -0.5f, 0));
+    track->loadTrack("Track2.track");
+}
+
+void RaceWorld::addFloor(Ogre::Real tiling, const Ogre::Vector3& position)
+{
+    Ogre::MeshManager& meshes = Ogre::MeshManager::getSingleton();
+    if (!meshes.resourceExists(kFloorMesh, Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME))
+        meshes.createPlane(kFloorMesh, Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME,
+                           Ogre::Plane(Ogre::Vector3::UNIT_Y, 0), 10000, 10000, 1, 1, true, 1,
+                           tiling, tiling, Ogre::Vector3::UNIT_Z);
+    Ogre::SceneNode* floorNode = sceneManager->getRootSceneNode()->createChildSceneNode("floor");
+    Ogre::Entity* floor = sceneManager->createEntity("floor", kFloorMesh);
+    floor->setVisible(false);
+    floorNode->attachObject(floor);
+    floorNode->setPosition(position);
+    physics->addStaticBody(floorNode, Physics::SHAPE_TRIMESH, kStageGroup, kStageMask, true);
+}
+
+Car* RaceWorld::addCar(const std::string& name, ICarBehavior* behavior, const std::string& sceneFile,
+                       const Ogre::Vector3& position, bool yaw)
+{
+    Car* car = new Car(name);
+    car->init(sceneManager, track.get(), behavior);
+    Ogre::CarLoader loader;
+    loader.parseDotScene(car, 0, sceneFile, kCarGroup, sceneManager, car->getSuperNode(), "");
+    if (car->getChassisNode())
+    {
+        if (yaw)
+            car->getChassisNode()->yaw(Ogre::Degree(-90), Ogre::Node::TS_WORLD);
+        CarController::getSingletonPtr()->add(car, position);
+    }
+    else
+        log(name + " has no chassis after loading '" + sceneFile + "'");
+    ObjectManager::getSingletonPtr()->add(car);
+    return car;
+}
+
+// The order is the contract every world object relies on: physics first,
+// so contact records reach the objects between substeps; then the registry,
+// whose cars run their behaviours and whose finished objects are deleted.
+void RaceWorld::step(unsigned long ms)
+{
+    physics->stepSimulation(ms);
+    ObjectManager::getSingletonPtr()->update(ms);
+    ++frameCount;
+    elapsedMs += ms;
+}
+
+void RaceWorld::run(float seconds)
+{
+    const int frames = static_cast<int>(seconds * 1000.0f / FRAME_MS + 0.5f);
+    for (int i = 0; i < frames; ++i)
+        step();
+}
+
+namespace
+{
+    // Feeds the hash with a value's bytes; floats go in as they are, so any
+    // difference at all shows.
+    template <typename T>
+    void feed(XXH3_state_t* state, const T& value)
+    {
+        XXH3_64bits_update(state, &value, sizeof(value));
+    }
+
+    void feedVector(XXH3_state_t* state, const btVector3& v)
+    {
+        const btScalar xyz[3] = { v.x(), v.y(), v.z() };
+        XXH3_64bits_update(state, xyz, sizeof(xyz));
+    }
+}
+
+std::uint64_t RaceWorld::stateHash() const
+{
+    XXH3_state_t* state = XXH3_createState();
+    XXH3_64bits_reset(state);
+
+    if (DynamicsWorld* dynamics = physics->getDynamicsWorld())
+    {
+        const btCollisionObjectArray& objects = dynamics->getBulletWorld()->getCollisionObjectArray();
+        for (int i = 0; i < objects.size(); ++i)
+        {
+            const btRigidBody* body = btRigidBody::upcast(objects[i]);
+            if (!body)
+                continue;
+            const btTransform& transform = body->getWorldTransform();
+            feedVector(state, transform.getOrigin());
+            const btQuaternion q = transform.getRotation();
+            const btScalar rotation[4] = { q.x(), q.y(), q.z(), q.w() };
+            XXH3_64bits_update(state, rotation, sizeof(rotation));
+            feedVector(state, body->getLinearVelocity());
+            feedVector(state, body->getAngularVelocity());
+        }
+    }
+
+    if (ObjectManager* registry = ObjectManager::peekSingletonPtr())
+        for (Object* object : registry->getObjects())
+            if (const Car* car = dynamic_cast<const Car*>(object))
+            {
+                feed(state, car->getHitPoints());
+                feed(state, car->getAmmo());
+                feed(state, car->getCheckpointMask());
+                const unsigned char alive = car->isAlive() ? 1 : 0;
+                feed(state, alive);
+            }
+
+    const std::uint64_t hash = XXH3_64bits_digest(state);
+    XXH3_freeState(state);
+    return hash;
+}

@@ -1,0 +1,163 @@
+// The headless race as a player or a script meets it: the real program run
+// with --headless, its exit status, its one summary line and its report.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "race/tuning.h"
+
+namespace
+{
+    struct Outcome
+    {
+        int         status;   // exit status of the program
+        std::string out;      // standard output
+    };
+
+    // Runs the game program in the game directory with `arguments`;
+    // standard error goes to `errFile`.
+    Outcome runGame(const std::string& arguments, const std::string& errFile)
+    {
+        const std::string command = std::string("cd '") + RAVELIN_GAME_DIR + "' && ./ravelin " + arguments +
+                                    " 2>'" + errFile + "'";
+        Outcome run{-1, ""};
+        FILE* pipe = ::popen(command.c_str(), "r");
+        if (!pipe)
+            return run;
+        char buffer[4096];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+            run.out.append(buffer, n);
+        const int raw = ::pclose(pipe);
+        run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        return run;
+    }
+
+    std::string slurp(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    std::string scratch(const std::string& name)
+    {
+        return "/tmp/ravelin_headless_" + std::to_string(::getpid()) + "_" + name;
+    }
+}
+
+TEST(HeadlessRace, FinishedRaceReportAgreesWithTheRace)
+{
+    const std::string report = scratch("report.json");
+    const std::string err = scratch("err.txt");
+    const Outcome run = runGame("--headless --car car2 --seed 7 --report '" + report + "'", err);
+    ASSERT_EQ(0, run.status) << run.out << slurp(err);
+    EXPECT_EQ(1, std::count(run.out.begin(), run.out.end(), '\n')) << run.out;
+    EXPECT_NE(std::string::npos, run.out.find(" won at ")) << run.out;
+    EXPECT_EQ("", slurp(err));
+
+    const nlohmann::json r = nlohmann::json::parse(slurp(report));   // throws (fails) on bad JSON
+    std::remove(report.c_str());
+    std::remove(err.c_str());
+    EXPECT_EQ(1, r["format"]);
+    EXPECT_EQ(7u, r["seed"]);
+    ASSERT_FALSE(r["winner"].is_null());
+    ASSERT_EQ(2u, r["cars"].size());
+
+    const double simulated = r["simulated_seconds"];
+    EXPECT_GT(simulated, 0.0);
+    EXPECT_LT(simulated, 600.0);
+    // A hash at every simulated second from 0, and one at the end.
+    EXPECT_EQ(static_cast<size_t>(simulated) + 1, r["hashes"].size());
+    EXPECT_EQ(16u, r["final_hash"].get<std::string>().size());
+    // The summary line names the same final hash.
+    EXPECT_NE(std::string::npos, run.out.find(r["final_hash"].get<std::string>())) << run.out;
+
+    const float shotDamage = Tuning::get(Tuning::SHOT_DAMAGE);
+    for (size_t i = 0; i < 2; ++i)
+    {
+        const nlohmann::json& car = r["cars"][i];
+        const nlohmann::json& other = r["cars"][1 - i];
+        SCOPED_TRACE(car["name"].get<std::string>());
+        // Every hit of this car's shots is a loss of the other car's hit points.
+        const double shotLoss = other["damage"]["shots"]["hit_points"];
+        EXPECT_EQ(car["hits"].get<int>(), static_cast<int>(shotLoss / shotDamage + 0.5));
+        EXPECT_EQ(car["hits"].get<int>(), static_cast<int>(car["hit_list"].size()));
+        EXPECT_LE(car["hits"].get<int>(), car["shots_fired"].get<int>());
+        EXPECT_GE(car["distance"].get<double>(), 0.0);
+
+        if (car["name"] == r["winner"])
+        {
+            EXPECT_TRUE(car["finished"].get<bool>());
+            ASSERT_TRUE(car["finish_time"].is_number());
+            // The winner passed the eight gates in its last life, by the finish.
+            const int lastLife = car["respawns"].size() > 0 ? car["gates"].back()["life"].get<int>() : 0;
+            std::set<int> gates;
+            for (const nlohmann::json& gate : car["gates"])
+                if (gate["life"] == lastLife)
+                {
+                    gates.insert(gate["gate"].get<int>());
+                    EXPECT_LE(gate["time"].get<double>(), car["finish_time"].get<double>() + 1e-6);
+                }
+            EXPECT_EQ(8u, gates.size());
+            EXPECT_GT(car["distance"].get<double>(), 500.0);   // a lap of Track3 is longer
+        }
+        else
+            EXPECT_FALSE(car["finished"].get<bool>());
+    }
+    // Both cars took part in the fight.
+    EXPECT_GT(r["cars"][0]["shots_fired"].get<int>() + r["cars"][1]["shots_fired"].get<int>(), 0);
+}
+
+TEST(HeadlessRace, TimeLimitEndsTheRaceWithStatusThree)
+{
+    const std::string err = scratch("err_timeout.txt");
+    const Outcome run = runGame("--headless --seconds 2", err);
+    EXPECT_EQ(3, run.status) << run.out << slurp(err);
+    EXPECT_NE(std::string::npos, run.out.find("time ran out at 2.00 s")) << run.out;
+    const Outcome quiet = runGame("--headless --seconds 1 --quiet", err);
+    EXPECT_EQ(3, quiet.status);
+    EXPECT_EQ("", quiet.out);
+    std::remove(err.c_str());
+}
+
+TEST(HeadlessRace, BadOptionsAreRefusedWithOneLineAndStatusTwo)
+{
+    const struct { const char* arguments; const char* reason; } rows[] = {
+        { "--headless --car car9",  "car9" },
+        { "--headless --seconds 0", "--seconds" },
+        { "--headless --seed many", "--seed" },
+        { "--car car2",             "--headless" },   // a race option without the race
+        { "--headless --report",    "--report" },
+    };
+    const std::string err = scratch("err_bad.txt");
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.arguments);
+        const Outcome run = runGame(row.arguments, err);
+        EXPECT_EQ(2, run.status);
+        EXPECT_EQ("", run.out);
+        const std::string text = slurp(err);
+        EXPECT_EQ(1, std::count(text.begin(), text.end(), '\n')) << text;
+        EXPECT_NE(std::string::npos, text.find(row.reason)) << text;
+    }
+    std::remove(err.c_str());
+}
+
+TEST(HeadlessRace, ReportFileThatCannotBeWrittenFailsTheRun)
+{
+    const std::string err = scratch("err_report.txt");
+    const Outcome run = runGame("--headless --seconds 1 --quiet --report /nonexistent/dir/report.json", err);
+    EXPECT_EQ(1, run.status);
+    EXPECT_NE(std::string::npos, slurp(err).find("cannot write the report")) << slurp(err);
+    std::remove(err.c_str());
+}
