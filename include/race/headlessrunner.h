@@ -26,9 +26,9 @@ struct HeadlessOptions
 class HeadlessRunner
 {
 public:
-    static const int EXIT_FINISHED = 0;   // a car passed all eight gates
-    static const int EXIT_FAILED   = 1;   // the engine or the report file failed
-    static const int EXIT_TIME_OUT = 3;   // the time limit came first
+    static constexpr int EXIT_FINISHED = 0;   // a car passed all eight gates
+    static constexpr int EXIT_FAILED   = 1;   // the engine or the report file failed
+    static constexpr int EXIT_TIME_OUT = 3;   // the time limit came first
 
     // Starts an engine without a render system on the game directory (the
     // working directory) whose log goes to `logFile` only, runs the race,

@@ -20,7 +20,7 @@ class RaceWorld;
 class RaceReport
 {
 public:
-    static const int FORMAT_VERSION = 1;
+    static constexpr int FORMAT_VERSION = 1;
 
     // Watches `world`, whose two cars must be set up.
     explicit RaceReport(const RaceWorld& world);

@@ -39,7 +39,7 @@ class RaceWorld
 public:
     // The frame the race is stepped in when no clock decides: a 60 Hz frame
     // as the game's millisecond frame timer rounds it.
-    static const unsigned long FRAME_MS = 16;
+    static constexpr unsigned long FRAME_MS = 16;
 
     static const char* const TRACK_NODE_NAME;   // "I'm Track": contacts with it are wall hits
 
