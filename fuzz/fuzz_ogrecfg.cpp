@@ -13,7 +13,7 @@
 
 namespace
 {
-    std::string configPath()
+    std::string scratchConfigPath()
     {
         return "/tmp/ravelin-fuzz-" + std::to_string(getpid()) + "-Ogre.cfg";
     }
@@ -25,7 +25,7 @@ namespace
         if (!root)
         {
             fuzz::quietLog();
-            root = new Ogre::Root(RAVELIN_GAME_DIR "/config/Plugins.cfg", configPath(), "");
+            root = new Ogre::Root(RAVELIN_GAME_DIR "/config/Plugins.cfg", scratchConfigPath(), "");
         }
         return root;
     }
@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Ogre::Root* root = engineRoot();
     fuzz::scratchFile("-Ogre.cfg", data, size);
-    if (GameManager::restoreSavedConfig(root, configPath()))
+    if (GameManager::restoreSavedConfig(root, scratchConfigPath()))
     {
         // What the restore accepted is what the window would be opened with.
         Ogre::RenderSystem* renderSystem = root->getRenderSystem();
