@@ -1,11 +1,8 @@
 #include "core/windowevents.h"
 
-#include <OgreLogManager.h>
 #include <OgreRenderWindow.h>
-#include <OgreStringConverter.h>
 
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 WindowEvents::WindowEvents(Ogre::RenderWindow* renderWindow)
     : window(renderWindow), display(nullptr), xid(0), deleteAtom(0),
