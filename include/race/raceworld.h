@@ -41,8 +41,6 @@ public:
     // as the game's millisecond frame timer rounds it.
     static constexpr unsigned long FRAME_MS = 16;
 
-    static const char* const TRACK_NODE_NAME;   // "I'm Track": contacts with it are wall hits
-
     // A new physics world on `sceneManager` ("ST_GENERIC"); the race's
     // randomness starts from `seed`. Keys held in the last race are released.
     explicit RaceWorld(Ogre::SceneManager* sceneManager, std::uint64_t seed = 0);

@@ -1,8 +1,10 @@
 #include "audio/soundmanager.h"
+
+#include "core/log.h"
+#include "core/names.h"
 #include "audio/soundmode.h"
 
 #include <OgreException.h>
-#include <OgreLogManager.h>
 #include <OgreResourceGroupManager.h>
 #include <OgreSceneNode.h>
 #include <OgreStringConverter.h>
@@ -22,12 +24,7 @@ namespace
     // whole mix is raised so that a race is heard at a sensible level, and
     // the sound files are levelled for it (tools/soundgen).
     const float        MIX_VOLUME            = 4.5f;   // +13 dB
-    const Ogre::String SOUND_GROUP           = "General";
 
-    void logLine(const Ogre::String& message)
-    {
-        Ogre::LogManager::getSingleton().logMessage(message);
-    }
 
     Ogre::String resultText(SoundResult result)
     {
@@ -53,7 +50,7 @@ namespace
         }
         catch (const Ogre::Exception& e)
         {
-            logLine("SoundManager could not open '" + record->fileName + "': " + e.getDescription());
+            Log::line("SoundManager could not open '" + record->fileName + "': " + e.getDescription());
             record->stream.reset();
         }
         if (!record->stream)
@@ -152,7 +149,7 @@ void SoundManager::Initialize()
     // index handed out before stays playable.
     if (system)
     {
-        logLine("SoundManager Initialized");
+        Log::line("SoundManager Initialized");
         return;
     }
 
@@ -177,7 +174,7 @@ void SoundManager::Initialize()
                         resultText(result),
                     "SoundManager::Initialize");
     system = created;
-    logLine("SoundManager Initialized");
+    Log::line("SoundManager Initialized");
 }
 
 // ==================================================================== loading
@@ -209,16 +206,16 @@ int SoundManager::CreateSound(const Ogre::String& fileName, int soundType)
         return found;
 
     Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
-    if (!groups.resourceGroupExists(SOUND_GROUP))
+    if (!groups.resourceGroupExists(Names::kSoundGroup))
         OGRE_EXCEPT(Ogre::Exception::ERR_ITEM_NOT_FOUND, "Cannot locate a resource group called 'General'",
                     "ResourceGroupManager::openResource");
 
     Ogre::Archive* archive = nullptr;
     {
         OGRE_LOCK_MUTEX(groups.OGRE_AUTO_MUTEX_NAME);
-        if (groups.resourceExists(SOUND_GROUP, fileName))
+        if (groups.resourceExists(Names::kSoundGroup, fileName))
             for (const Ogre::ResourceGroupManager::ResourceLocation& location :
-                 groups.getResourceLocationList(SOUND_GROUP))
+                 groups.getResourceLocationList(Names::kSoundGroup))
                 if (location.archive->exists(fileName))
                 {
                     archive = location.archive;
@@ -227,7 +224,7 @@ int SoundManager::CreateSound(const Ogre::String& fileName, int soundType)
     }
     if (!archive)
     {
-        logLine("SoundManager::CreateSound could not find sound '" + fileName + "'");
+        Log::line("SoundManager::CreateSound could not find sound '" + fileName + "'");
         return 0;
     }
 
@@ -256,14 +253,14 @@ int SoundManager::CreateSound(const Ogre::String& fileName, int soundType)
         result = system->createStream(record, SOUND_MODE_2D | SOUND_MODE_HARDWARE | SOUND_MODE_LOOP_NORMAL, &sound);
         break;
     default:
-        logLine("SoundManager::CreateSound could not load sound '" + fileName + "' (invalid soundType)");
+        Log::line("SoundManager::CreateSound could not load sound '" + fileName + "' (invalid soundType)");
         record->Clear();   // index used up, but never found again as if it had loaded
         return 0;
     }
     if (result != SOUND_OK)
     {
-        logLine("SoundManager::CreateSound could not load sound '" + fileName + "'  FMOD Error:" +
-                resultText(result));
+        Log::line("SoundManager::CreateSound could not load sound '" + fileName + "'  FMOD Error:" +
+                  resultText(result));
         // The index stays used up; clearing the record makes a later request
         // for the same name try again instead of getting a sound that is not there.
         record->Clear();
@@ -290,8 +287,8 @@ void SoundManager::IncrementNextSoundInstanceIndex()
 
     const size_t newLength = soundInstanceVector->size() + SOUND_RECORD_GROWTH;
     std::vector<SoundInstance*>* grown = new std::vector<SoundInstance*>(newLength, nullptr);
-    logLine("SoundManager::IncrementNextSoundInstanceIndex increasing size of soundInstanceVector to " +
-            Ogre::StringConverter::toString(newLength));
+    Log::line("SoundManager::IncrementNextSoundInstanceIndex increasing size of soundInstanceVector to " +
+              Ogre::StringConverter::toString(newLength));
     for (size_t i = 0; i < newLength; ++i)
     {
         if (i < soundInstanceVector->size())
@@ -314,8 +311,8 @@ bool SoundManager::ValidSoundIndex(int soundIndex, const char* caller) const
 {
     if (soundIndex >= 1 && soundIndex < static_cast<int>(soundInstanceVector->size()))
         return true;
-    logLine(Ogre::String("SoundManager::") + caller + " ignoring invalid sound index " +
-            Ogre::StringConverter::toString(soundIndex));
+    Log::line(Ogre::String("SoundManager::") + caller + " ignoring invalid sound index " +
+              Ogre::StringConverter::toString(soundIndex));
     return false;
 }
 
@@ -323,8 +320,8 @@ bool SoundManager::ValidChannelIndex(int channelIndex, const char* caller) const
 {
     if (channelIndex >= 0 && channelIndex < MAX_SOUND_CHANNELS)
         return true;
-    logLine(Ogre::String("SoundManager::") + caller + " ignoring invalid channel index " +
-            Ogre::StringConverter::toString(channelIndex));
+    Log::line(Ogre::String("SoundManager::") + caller + " ignoring invalid channel index " +
+              Ogre::StringConverter::toString(channelIndex));
     return false;
 }
 
@@ -355,7 +352,7 @@ void SoundManager::PlaySound(int soundIndex, Ogre::SceneNode* soundNode, int* ch
                                 : SOUND_ERR_UNINITIALIZED;
     if (result != SOUND_OK)
     {
-        logLine("SoundManager::PlaySound could not play sound  FMOD Error:" + resultText(result));
+        Log::line("SoundManager::PlaySound could not play sound  FMOD Error:" + resultText(result));
         if (channelIndex)
             *channelIndex = -1;
         return;
@@ -421,14 +418,14 @@ Ogre::Real SoundManager::GetSoundLength(int soundIndex)
     if (soundIndex < 0 || soundIndex >= static_cast<int>(soundInstanceVector->size()) ||
         !(*soundInstanceVector)[static_cast<size_t>(soundIndex)]->sound)
     {
-        logLine("SoundManager::GetSoundLength could not find soundInstance");
+        Log::line("SoundManager::GetSoundLength could not find soundInstance");
         return 0;
     }
     unsigned int lengthMs = 0;
     SoundResult result = (*soundInstanceVector)[static_cast<size_t>(soundIndex)]->sound->getLength(&lengthMs);
     if (result != SOUND_OK)
     {
-        logLine("SoundManager::GetSoundLength could not get length  FMOD Error:" + resultText(result));
+        Log::line("SoundManager::GetSoundLength could not get length  FMOD Error:" + resultText(result));
         return 0;
     }
     return static_cast<Ogre::Real>(lengthMs) / 1000.0f;

@@ -1,4 +1,6 @@
 #include "audio/soundsystem.h"
+
+#include "core/log.h"
 #include "audio/soundchannel.h"
 #include "audio/sounddecoder.h"
 #include "audio/soundmode.h"
@@ -6,18 +8,12 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
-#include <OgreLogManager.h>
 #include <OgreStringConverter.h>
 #include <algorithm>
 #include <cassert>
 
 namespace
 {
-    void logLine(const Ogre::String& message)
-    {
-        if (Ogre::LogManager* log = Ogre::LogManager::getSingletonPtr())
-            log->logMessage("[SoundSystem] " + message);
-    }
 
     const float SPEED_OF_SOUND = 343.3f;   // metres per second
 }
@@ -89,7 +85,7 @@ SoundResult SoundSystem::init(int maxChannels, unsigned int flags, void* extraDr
         }
     }
     if (!device)
-        logLine("No audio device could be opened: sound runs silently");
+        Log::line("SoundSystem", "No audio device could be opened: sound runs silently");
     else
         alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
 
@@ -113,8 +109,8 @@ SoundResult SoundSystem::init(int maxChannels, unsigned int flags, void* extraDr
         channels.push_back(channel);
     }
     if (withoutSource > 0)
-        logLine("The audio device has too few voices: " + Ogre::StringConverter::toString(withoutSource) +
-                " channels run silently");
+        Log::line("SoundSystem", "The audio device has too few voices: " + Ogre::StringConverter::toString(withoutSource) +
+                                 " channels run silently");
     initialised = true;
     return SOUND_OK;
 }

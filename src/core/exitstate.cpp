@@ -1,5 +1,7 @@
 #include "core/exitstate.h"
 
+#include "core/names.h"
+
 #include <Ogre.h>
 
 ExitState::ExitState()
@@ -25,7 +27,7 @@ ExitState* ExitState::getSingletonPtr()
 void ExitState::enter()
 {
     root = Ogre::Root::getSingletonPtr();
-    sceneManager = root->getSceneManager("ST_GENERIC");
+    sceneManager = root->getSceneManager(Names::kSceneManager);
     viewport = root->getAutoCreatedWindow()->addViewport(nullptr, 0, 0, 0, 1, 1);
     exit();
     requestShutdown();

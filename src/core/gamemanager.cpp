@@ -3,6 +3,7 @@
 #include "core/gamestate.h"
 #include "core/inputmanager.h"
 #include "core/loadstate.h"
+#include "core/names.h"
 #include "core/exitstate.h"
 #include "core/shaderschemelistener.h"
 #include "core/windowevents.h"
@@ -34,12 +35,10 @@ namespace
 {
     GameManager* gameManagerInstance = nullptr;
     const char* const kWindowTitle   = "Team Ravelin Game";
-    const char* const kFirstGroup    = "TeamRavelin";
     const int         kMaxWindowSide = 16384;   // pixels; larger saved video modes are refused
     const int         kMinWindowWidth  = 800;   // pixels; no menu fits a smaller window
     const int         kMinWindowHeight = 600;
     const char* const kShaderCacheName = "RTShaderLibCache";   // the writable location of resources.cfg
-    const char* const kSceneManager  = "ST_GENERIC";
     const char* const kTrayManager   = "Initial";
     const char* const kListenerName  = "GameManager";
     using PaceClock = std::chrono::steady_clock;
@@ -326,9 +325,9 @@ bool GameManager::configure()
     windowEvents = new WindowEvents(renderWindow);
     layoutPending = false;
 
-    Ogre::ResourceGroupManager::getSingleton().initialiseResourceGroup(kFirstGroup);
+    Ogre::ResourceGroupManager::getSingleton().initialiseResourceGroup(Names::kGameGroup);
 
-    Ogre::SceneManager* sceneManager = root->createSceneManager(Ogre::DefaultSceneManagerFactory::FACTORY_TYPE_NAME, kSceneManager);
+    Ogre::SceneManager* sceneManager = root->createSceneManager(Ogre::DefaultSceneManagerFactory::FACTORY_TYPE_NAME, Names::kSceneManager);
     sceneManager->addRenderQueueListener(overlaySystem);
     return true;
 }
@@ -500,8 +499,8 @@ void GameManager::releasePassObjects()
     delete schemeListener;
     schemeListener = nullptr;
 
-    if (root->hasSceneManager(kSceneManager))
-        root->getSceneManager(kSceneManager)->removeRenderQueueListener(overlaySystem);
+    if (root->hasSceneManager(Names::kSceneManager))
+        root->getSceneManager(Names::kSceneManager)->removeRenderQueueListener(overlaySystem);
     delete overlaySystem;
     overlaySystem = nullptr;
 

@@ -1,5 +1,7 @@
 #include "core/headlessengine.h"
 
+#include "core/names.h"
+
 #include <cmath>
 #include <fstream>
 
@@ -69,7 +71,7 @@ void HeadlessEngine::loadGamePlugin(const std::string& name)
 void HeadlessEngine::addGameGroups()
 {
     const struct { const char* folder; const char* group; } groups[] = {
-        {"general", "General"}, {"car", "Car"}, {"track1", "Track1"}};
+        {"general", Names::kSoundGroup}, {"car", Names::kCarGroup}, {"track1", Names::kStageGroup}};
     Ogre::ResourceGroupManager& manager = Ogre::ResourceGroupManager::getSingleton();
     for (const auto& g : groups)
         manager.addResourceLocation(gameDirectory + "/media/" + g.folder, "FileSystem", g.group);

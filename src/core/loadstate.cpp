@@ -1,6 +1,7 @@
 #include "core/loadstate.h"
 
 #include "core/gamemanager.h"
+#include "core/names.h"
 #include "menus/mainmenustate.h"
 
 #include <Ogre.h>
@@ -12,9 +13,7 @@ namespace
     const char* const kBackdrop       = "SdkTrays/Bands";
     const char* const kCamera         = "LoadCamera";
     const char* const kShaderLibMark  = "RTShaderLib";
-    const char* const kShaderGroup    = "RTShaderSystemMaterialsGroup";
     const char* const kCarMaterial    = "CarModel";
-    const char* const kCarGroup       = "TeamRavelin";
     // The trays' logo and backdrop keep their material names (every widget
     // and state refers to them) but show Ravelin's own pictures.
     const char* const kLogoMaterial   = "SdkTrays/Logo";
@@ -23,8 +22,8 @@ namespace
 
     void showOwnPicture(const char* material, const char* texture)
     {
-        Ogre::MaterialPtr found = Ogre::MaterialManager::getSingleton().getByName(material, kCarGroup);
-        if (!found || !Ogre::ResourceGroupManager::getSingleton().resourceExists(kCarGroup, texture))
+        Ogre::MaterialPtr found = Ogre::MaterialManager::getSingleton().getByName(material, Names::kGameGroup);
+        if (!found || !Ogre::ResourceGroupManager::getSingleton().resourceExists(Names::kGameGroup, texture))
         {
             Ogre::LogManager::getSingleton().logMessage(std::string("[LoadState] ") + material +
                                                         " keeps its picture: " + texture + " or the material is missing");
@@ -80,7 +79,7 @@ void LoadState::enter()
     trayManager->showBackdrop(kBackdrop);
     trayManager->getTrayContainer(OgreBites::TL_NONE)->hide();
 
-    sceneManager = root->getSceneManager("ST_GENERIC");
+    sceneManager = root->getSceneManager(Names::kSceneManager);
     camera = sceneManager->createCamera(kCamera);
     viewport = root->getAutoCreatedWindow()->addViewport(camera, 0, 0, 0, 1, 1);
     viewport->setMaterialScheme(Ogre::RTShader::ShaderGenerator::DEFAULT_SCHEME_NAME);
@@ -97,12 +96,12 @@ void LoadState::enter()
     shaderGenerator->addSceneManager(sceneManager);
 
     Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
-    groups.createResourceGroup(kShaderGroup, false);
-    groups.addResourceLocation(cachePath + "materials", "FileSystem", kShaderGroup, false);
-    groups.initialiseResourceGroup(kShaderGroup);
-    groups.loadResourceGroup(kShaderGroup, true, true);
+    groups.createResourceGroup(Names::kShaderGroup, false);
+    groups.addResourceLocation(cachePath + "materials", "FileSystem", Names::kShaderGroup, false);
+    groups.initialiseResourceGroup(Names::kShaderGroup);
+    groups.loadResourceGroup(Names::kShaderGroup, true, true);
 
-    Ogre::MaterialPtr carModel = Ogre::MaterialManager::getSingleton().create(kCarMaterial, kCarGroup);
+    Ogre::MaterialPtr carModel = Ogre::MaterialManager::getSingleton().create(kCarMaterial, Names::kGameGroup);
     carModel->getTechnique(0)->getPass(0)->createTextureUnitState();
     carModel->load(true);
 

@@ -2,6 +2,7 @@
 
 #include "core/gamemanager.h"
 #include "core/inputmanager.h"
+#include "core/names.h"
 #include "core/trayinput.h"
 #include "menus/mainmenustate.h"
 #include "race/car.h"
@@ -21,7 +22,6 @@ namespace
 {
     const char* const kBaseMaterial = "CarModel";
     const char* const kLightName    = "pointLight";
-    const char* const kCarGroup     = "Car";
 
     struct CarEntry
     {
@@ -89,7 +89,7 @@ CarSelectState* CarSelectState::getSingletonPtr()
 void CarSelectState::enter()
 {
     root = Ogre::Root::getSingletonPtr();
-    sceneManager = root->getSceneManager("ST_GENERIC");
+    sceneManager = root->getSceneManager(Names::kSceneManager);
     camera = sceneManager->createCamera("CarSelectCamera");
     viewport = root->getAutoCreatedWindow()->addViewport(camera, 0, 0, 0, 1, 1);
     // Where the render system draws fixed-function materials itself, so does
@@ -186,7 +186,7 @@ void CarSelectState::loadCars()
     {
         carNodes[i] = rootNode->createChildSceneNode(kCars[i].nodeName);
         display.setChassisNode(nullptr);
-        loader.parseDotScene(&display, 0, kCars[i].sceneFile, kCarGroup, sceneManager, carNodes[i], "");
+        loader.parseDotScene(&display, 0, kCars[i].sceneFile, Names::kCarGroup, sceneManager, carNodes[i], "");
         carNodes[i]->setVisible(i == 0, true);
         // The race loads the same scene; without a chassis there is no car
         // to drive, and the player is told so when choosing it.
@@ -210,7 +210,7 @@ void CarSelectState::createStage()
         if (!box.isNull() && !box.isInfinite())
             lowest = std::min(lowest, box.getMinimum().y);
     }
-    Ogre::MeshManager::getSingleton().createPlane(kFloorMesh, kCarGroup, Ogre::Plane(Ogre::Vector3::UNIT_Y, lowest),
+    Ogre::MeshManager::getSingleton().createPlane(kFloorMesh, Names::kCarGroup, Ogre::Plane(Ogre::Vector3::UNIT_Y, lowest),
                                                   kFloorSize, kFloorSize, 1, 1, true, 1, 4, 2, Ogre::Vector3::UNIT_Z);
     floor = sceneManager->createEntity(kFloorMesh);
     floor->setMaterialName(kFloorMaterial);
@@ -250,7 +250,7 @@ void CarSelectState::exit()
     sceneManager->getRootSceneNode()->detachObject(floor);
     sceneManager->destroyEntity(floor);
     floor = nullptr;
-    Ogre::MeshManager::getSingleton().remove(kFloorMesh, kCarGroup);
+    Ogre::MeshManager::getSingleton().remove(kFloorMesh, Names::kCarGroup);
 
     sceneManager->getRootSceneNode()->removeAndDestroyAllChildren();
     sceneManager->destroyAllCameras();

@@ -2,6 +2,7 @@
 
 #include "core/gamemanager.h"
 #include "core/exitstate.h"
+#include "core/names.h"
 #include "core/trayinput.h"
 #include "menus/carselectstate.h"
 #include "race/playstate.h"
@@ -43,7 +44,7 @@ MainMenuState* MainMenuState::getSingletonPtr()
 void MainMenuState::enter()
 {
     root = Ogre::Root::getSingletonPtr();
-    sceneManager = root->getSceneManager("ST_GENERIC");
+    sceneManager = root->getSceneManager(Names::kSceneManager);
     camera = sceneManager->createCamera("MenuCamera");
     viewport = root->getAutoCreatedWindow()->addViewport(camera, 0, 0, 0, 1, 1);
     // Where the render system draws fixed-function materials itself, so does

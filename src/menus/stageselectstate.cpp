@@ -2,6 +2,7 @@
 
 #include "core/gamemanager.h"
 #include "core/inputmanager.h"
+#include "core/names.h"
 #include "audio/soundmanager.h"
 
 #include <Ogre.h>
@@ -30,7 +31,7 @@ StageSelectState* StageSelectState::getSingletonPtr()
 void StageSelectState::enter()
 {
     root = Ogre::Root::getSingletonPtr();
-    sceneManager = root->getSceneManager("ST_GENERIC");
+    sceneManager = root->getSceneManager(Names::kSceneManager);
     camera = sceneManager->createCamera("StageSelectCamera");
     viewport = root->getAutoCreatedWindow()->addViewport(camera, 0, 0, 0, 1, 1);
 

@@ -1,11 +1,12 @@
 #include "physics/meshconverter.h"
 
+#include "core/log.h"
+
 #include "physics/collisionshape.h"
 
 #include <BulletCollision/Gimpact/btGImpactShape.h>
 #include <OgreEntity.h>
 #include <OgreHardwareBufferManager.h>
-#include <OgreLogManager.h>
 #include <OgreMesh.h>
 #include <OgreSubMesh.h>
 #include <btBulletCollisionCommon.h>
@@ -18,10 +19,6 @@ namespace
     // Smallest extent that still counts as a size, in scene units.
     const Ogre::Real MIN_EXTENT = 1e-5f;
 
-    void logLine(const Ogre::String& message)
-    {
-        Ogre::LogManager::getSingleton().logMessage("[Physics] " + message);
-    }
 
     btVector3 toBullet(const Ogre::Vector3& v) { return btVector3(v.x, v.y, v.z); }
 }
@@ -154,13 +151,13 @@ bool MeshConverter::hasVolume(const char* what) const
 {
     if (vertices.empty())
     {
-        logLine(Ogre::String("mesh has no vertices: no ") + what + " shape");
+        Log::line("Physics", Ogre::String("mesh has no vertices: no ") + what + " shape");
         return false;
     }
     const Ogre::Vector3 size = boundsMax - boundsMin;
     if (std::max(size.x, std::max(size.y, size.z)) < MIN_EXTENT)
     {
-        logLine(Ogre::String("all vertices lie in one point: no ") + what + " shape");
+        Log::line("Physics", Ogre::String("all vertices lie in one point: no ") + what + " shape");
         return false;
     }
     return true;
@@ -172,7 +169,7 @@ bool MeshConverter::hasTriangles(const char* what) const
         return false;
     if (indices.empty())
     {
-        logLine(Ogre::String("mesh has no triangles: no ") + what + " shape");
+        Log::line("Physics", Ogre::String("mesh has no triangles: no ") + what + " shape");
         return false;
     }
     return true;

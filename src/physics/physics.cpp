@@ -1,5 +1,7 @@
 #include "physics/physics.h"
 
+#include "core/log.h"
+
 #include "physics/collisionshape.h"
 #include "physics/dynamicsworld.h"
 #include "physics/meshconverter.h"
@@ -7,7 +9,6 @@
 #include "physics/rigidbody.h"
 
 #include <OgreEntity.h>
-#include <OgreLogManager.h>
 #include <OgreSceneNode.h>
 #include <OgreStringConverter.h>
 #include <btBulletDynamicsCommon.h>
@@ -15,7 +16,6 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
-#include <iostream>
 
 namespace
 {
@@ -62,13 +62,6 @@ namespace
         return registry;
     }
 
-    void logLine(const Ogre::String& message)
-    {
-        if (Ogre::LogManager* log = Ogre::LogManager::getSingletonPtr())
-            log->logMessage("[Physics] " + message);
-        else
-            std::cerr << "[Physics] " << message << std::endl;
-    }
 
     Ogre::String nodeName(Ogre::SceneNode* node)
     {
@@ -274,13 +267,13 @@ void Physics::createRigidBody(Ogre::SceneNode* node, Ogre::Real mass, bool isSta
     assert(node && "createRigidBody needs a scene node");
     if (!world)
     {
-        logLine("no physics world: no body for node " + nodeName(node));
+        Log::line("Physics", "no physics world: no body for node " + nodeName(node));
         return;
     }
     if (node->numAttachedObjects() == 0 ||
         node->getAttachedObject(0)->getMovableType() != Ogre::EntityFactory::FACTORY_TYPE_NAME)
     {
-        logLine("node " + nodeName(node) + " carries no entity as its first object: no body");
+        Log::line("Physics", "node " + nodeName(node) + " carries no entity as its first object: no body");
         return;
     }
     Ogre::Entity* entity = static_cast<Ogre::Entity*>(node->getAttachedObject(0));
@@ -290,8 +283,8 @@ void Physics::createRigidBody(Ogre::SceneNode* node, Ogre::Real mass, bool isSta
     const Ogre::Vector3    scale       = node->getScale();
     if (scale.x == 0 || scale.y == 0 || scale.z == 0 || scale.isNaN())
     {
-        logLine("node " + nodeName(node) + " has scale " + Ogre::StringConverter::toString(scale) +
-                ": no body");
+        Log::line("Physics", "node " + nodeName(node) + " has scale " + Ogre::StringConverter::toString(scale) +
+                             ": no body");
         return;
     }
 
@@ -311,7 +304,7 @@ void Physics::createRigidBody(Ogre::SceneNode* node, Ogre::Real mass, bool isSta
     }
     if (!collisionShape)
     {
-        logLine("entity '" + entity->getName() + "' of node " + nodeName(node) + " gives no shape: no body");
+        Log::line("Physics", "entity '" + entity->getName() + "' of node " + nodeName(node) + " gives no shape: no body");
         return;
     }
 
@@ -594,7 +587,7 @@ void Physics::removeConstraint(btTypedConstraint* constraint)
     if (std::find(constraints.begin(), constraints.end(), constraint) == constraints.end())
     {
         // Not ours (or already gone): deleting it would free what we do not own.
-        logLine("removeConstraint: the joint is not recorded in this world; left alone");
+        Log::line("Physics", "removeConstraint: the joint is not recorded in this world; left alone");
         return;
     }
     world->getBulletWorld()->removeConstraint(constraint);

@@ -8,10 +8,12 @@
 #include <OgreSceneNode.h>
 
 #include "audio/soundmanager.h"
+#include "core/names.h"
 #include "physics/physics.h"
 #include "physics/physicseventargs.h"
 #include "race/bulletcontroller.h"
 #include "race/car.h"
+#include "race/events.h"
 #include "race/icarbehavior.h"
 #include "race/objectmanager.h"
 
@@ -19,7 +21,6 @@ namespace
 {
     // Nodes are named here: the entity and effects are named after the node.
     Ogre::NameGenerator nodeNames("Bullet");
-    const char* const SCENE_MANAGER   = "ST_GENERIC";
     const char* const MESH            = "BULLET.mesh";
     const char* const SOUND           = "explosion.wav";
     const char* const SMOKE_TEMPLATE  = "Examples/Smoke";
@@ -27,7 +28,7 @@ namespace
 }
 
 Bullet::Bullet()
-    : sceneManager(Ogre::Root::getSingleton().getSceneManager(SCENE_MANAGER)),
+    : sceneManager(Ogre::Root::getSingleton().getSceneManager(Names::kSceneManager)),
       soundManager(SoundManager::getSingletonPtr()),
       explodedTime(0.0f), flightTime(0.0f), exploded(false), channel(-1), explosionSound(0),
       physics(nullptr), owner(nullptr)
@@ -72,7 +73,7 @@ void Bullet::handleEvent(Publisher* sender, IEventArgs* args)
     // Only the contact that explodes the projectile does damage: one hit
     // brings several contact records.
     const bool firstContact = !exploded;
-    message("Explode");
+    message(Events::kExplode);
     if (!firstContact)
         return;
     Ogre::SceneNode* other = contact->nodeA == node ? contact->nodeB : contact->nodeA;
@@ -85,12 +86,12 @@ void Bullet::handleEvent(Publisher* sender, IEventArgs* args)
             car->getBehavior()->onShotBy(owner);
         car->getLedger().noteSource(owner);   // whose shot the damage below is
     }
-    object->message("TakeDamage_Bullet");
+    object->message(Events::kBulletDamage);
 }
 
 void Bullet::message(std::string event)
 {
-    if (event != "Explode" || exploded)
+    if (event != Events::kExplode || exploded)
         return;
     physics->removeBody(node);
     if (soundManager)

@@ -2,14 +2,13 @@
 
 #include <OgreSceneNode.h>
 
+#include "physics/collisiongroups.h"
 #include "physics/physics.h"
 #include "race/bullet.h"
 #include "race/carcontroller.h"
 
 namespace
 {
-    const short PROJECTILE_GROUP = 0x0022;
-    const short PROJECTILE_MASK  = 0x0040;
     const float PROJECTILE_MASS  = 1.0f;
     // A slight lift instead of gravity: projectiles fly nearly straight.
     const Ogre::Vector3 PROJECTILE_GRAVITY(0.0f, 0.1f, 0.0f);
@@ -50,7 +49,8 @@ void BulletController::add(Bullet* bullet, Ogre::Vector3 position, Ogre::Quatern
     node->setPosition(position);
     node->setOrientation(orientation);
     Physics* physics = Physics::getSingletonPtr();
-    physics->addDynamicBody(node, PROJECTILE_MASS, Physics::SHAPE_CONVEX, PROJECTILE_GROUP, PROJECTILE_MASK, true);
+    physics->addDynamicBody(node, PROJECTILE_MASS, Physics::SHAPE_CONVEX, CollisionGroups::kProjectile.group,
+                            CollisionGroups::kProjectile.mask, true);
     physics->setGravity(node, PROJECTILE_GRAVITY);
     physics->setDamping(node, 0.0f, 0.0f);
     bullets.push_back(bullet);

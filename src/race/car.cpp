@@ -11,9 +11,11 @@
 #include <OgreSceneNode.h>
 #include <OgreStringConverter.h>
 
+#include "core/names.h"
 #include "physics/physics.h"
 #include "physics/physicseventargs.h"
 #include "race/carcontroller.h"
+#include "race/events.h"
 #include "race/icarbehavior.h"
 #include "race/keywordreader.h"
 #include "race/objectmanager.h"
@@ -23,7 +25,6 @@
 namespace
 {
     const char* const PROPERTIES_FILE = "test.car";
-    const char* const TRACK_NODE_NAME = "I'm Track";    // contacts with it are wall hits
 
     const float WALL_DAMAGE_MPH   = 20.0f;    // wall hits hurt above this HUD speed
     const float WALL_COOLDOWN_S   = 1.0f;
@@ -157,12 +158,12 @@ void Car::message(std::string event)
     }
     const float before = hitPoints;
 
-    if (event == "AddWeapon")
+    if (event == Events::kAddWeapon)
     {
         ammo += AMMO_PER_PICKUP;
         ledger.recordPickup(getWorldPosition(), AMMO_PER_PICKUP);
     }
-    else if (event == "TakeDamage_Wall")
+    else if (event == Events::kWallDamage)
     {
         const float mph = speed * MPH_PER_UNIT;
         if (!wallCooldown && mph > WALL_DAMAGE_MPH)
@@ -172,18 +173,19 @@ void Car::message(std::string event)
             ledger.recordDamage(RaceLedger::DAMAGE_WALL, before - hitPoints, mph);
         }
     }
-    else if (event == "TakeDamage_Bullet")
+    else if (event == Events::kBulletDamage)
     {
         hitPoints -= Tuning::get(Tuning::SHOT_DAMAGE);
         ledger.recordDamage(RaceLedger::DAMAGE_SHOT, before - hitPoints, 0.0f);
     }
-    else if (event == "TakeDamage_Car")
+    else if (event == Events::kCarDamage)
         ledger.recordDamage(RaceLedger::DAMAGE_CONTACT, 0.0f, 0.0f);   // no damage by the race's rules
-    else if (event.compare(0, 5, "Check") == 0 && event.size() > 5)
+    else if (event.compare(0, Events::kCheckpointPrefixLength, Events::kCheckpointPrefix) == 0 &&
+             event.size() > Events::kCheckpointPrefixLength)
     {
         // Only a number right behind "Check" counts ("Check" alone, or text
         // after it, changes nothing).
-        const char* digits = event.c_str() + 5;
+        const char* digits = event.c_str() + Events::kCheckpointPrefixLength;
         char* end = nullptr;
         long bit = strtol(digits, &end, 10);
         if (end != digits)
@@ -224,14 +226,14 @@ void Car::handleEvent(Publisher* sender, IEventArgs* args)
     Object* object = ObjectManager::getSingletonPtr()->find(other);
     if (!object)
     {
-        if (other && other->getName() == TRACK_NODE_NAME)
-            message("TakeDamage_Wall");
+        if (other && other->getName() == Names::kTrackNode)
+            message(Events::kWallDamage);
     }
     else
     {
         if (Car* otherCar = dynamic_cast<Car*>(object))
             otherCar->ledger.noteSource(this);
-        object->message("TakeDamage_Car");
+        object->message(Events::kCarDamage);
     }
 }
 

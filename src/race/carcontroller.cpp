@@ -3,17 +3,14 @@
 #include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
 #include <OgreSceneNode.h>
 
+#include "physics/collisiongroups.h"
 #include "physics/physics.h"
 #include "race/car.h"
 #include "race/tuning.h"
 
 namespace
 {
-    // Collision filters and masses of the rig (16-bit group / mask).
-    const short CHASSIS_GROUP = static_cast<short>(0xFFFB);
-    const short CHASSIS_MASK  = 0x0002;
-    const short WHEEL_GROUP   = static_cast<short>(0xFFA1);
-    const short WHEEL_MASK    = 0x0004;
+    // Masses and damping of the rig.
     const float WHEEL_MASS_FRACTION = 0.1f;
 
     const float CHASSIS_LINEAR_DAMPING  = 0.1f;
@@ -98,7 +95,8 @@ void CarController::buildRig(Car* car)
 {
     Physics* physics = Physics::getSingletonPtr();
     Ogre::SceneNode* chassis = car->getChassisNode();
-    physics->addDynamicBody(chassis, car->getMass(), Physics::SHAPE_CONVEX, CHASSIS_GROUP, CHASSIS_MASK, true);
+    physics->addDynamicBody(chassis, car->getMass(), Physics::SHAPE_CONVEX, CollisionGroups::kChassis.group,
+                            CollisionGroups::kChassis.mask, true);
     const Ogre::Vector3 down = localAxis(chassis, Ogre::Vector3::NEGATIVE_UNIT_Y);
     physics->setDamping(chassis, CHASSIS_LINEAR_DAMPING, CHASSIS_ANGULAR_DAMPING);
     for (int i = 0; i < Car::WHEEL_COUNT; ++i)
@@ -107,7 +105,7 @@ void CarController::buildRig(Car* car)
         if (!wheel)
             continue;
         physics->addDynamicBody(wheel, car->getMass() * WHEEL_MASS_FRACTION, Physics::SHAPE_SPHERE,
-                                WHEEL_GROUP, WHEEL_MASK, true);
+                                CollisionGroups::kWheel.group, CollisionGroups::kWheel.mask, true);
         const Ogre::Vector3 axle = localAxis(wheel, Ogre::Vector3::UNIT_X);
         physics->addHinge2Constraint(chassis, wheel, wheel->getPosition(), down, axle,
                                      Ogre::Vector3(1.0f, 1.0f, 1.0f));

@@ -1,29 +1,27 @@
 #include "race/checkpoint.h"
 
-#include <cstdio>
-
 #include <OgreEntity.h>
 #include <OgreNameGenerator.h>
 #include <OgreRoot.h>
 #include <OgreSceneManager.h>
 #include <OgreSceneNode.h>
 
+#include "core/names.h"
+#include "physics/collisiongroups.h"
 #include "physics/physics.h"
 #include "physics/physicseventargs.h"
+#include "race/events.h"
 #include "race/objectmanager.h"
 
 namespace
 {
     // Nodes are named here: the entity and effects are named after the node.
     Ogre::NameGenerator nodeNames("Checkpoint");
-    const char* const SCENE_MANAGER = "ST_GENERIC";
-    const short       GATE_GROUP    = 0x0002;
-    const short       GATE_MASK     = 0x0008;
     const float       GATE_LIFT     = 2.0f;    // the gate stands this far above its waypoint
 
     Ogre::SceneManager* sceneManager()
     {
-        return Ogre::Root::getSingleton().getSceneManager(SCENE_MANAGER);
+        return Ogre::Root::getSingleton().getSceneManager(Names::kSceneManager);
     }
 }
 
@@ -43,7 +41,8 @@ Checkpoint::Checkpoint(unsigned index, float x, float y, float z, float px, floa
     entity->setCastShadows(true);
 
     physics = Physics::getSingletonPtr();
-    physics->addStaticBody(node, Physics::SHAPE_CONVEX, GATE_GROUP, GATE_MASK, false);
+    physics->addStaticBody(node, Physics::SHAPE_CONVEX, CollisionGroups::kCheckpoint.group,
+                           CollisionGroups::kCheckpoint.mask, false);
     physics->subscribe(this);
 }
 
@@ -62,14 +61,10 @@ void Checkpoint::handleEvent(Publisher* sender, IEventArgs* args)
     PhysicsEventArgs* contact = static_cast<PhysicsEventArgs*>(args);
     if (contact->nodeA != node && contact->nodeB != node)
         return;
-    message("BeingHit");
+    message(Events::kBeingHit);
     Ogre::SceneNode* other = contact->nodeA == node ? contact->nodeB : contact->nodeA;
     if (Object* object = ObjectManager::getSingletonPtr()->find(other))
-    {
-        char event[24];
-        snprintf(event, sizeof(event), "Check%d", bit);
-        object->message(event);
-    }
+        object->message(Events::checkpoint(bit));
 }
 
 void Checkpoint::message(std::string)

@@ -1,6 +1,7 @@
 #include "race/headlessrunner.h"
 
 #include "core/headlessengine.h"
+#include "core/names.h"
 #include "race/aicarbehavior.h"
 #include "race/car.h"
 #include "race/icarbehavior.h"
@@ -36,7 +37,7 @@ int HeadlessRunner::run(const HeadlessOptions& options, const std::string& logFi
         HeadlessEngine engine(logFile, ".");
         engine.loadGamePlugin("Plugin_ParticleFX");
         engine.addGameGroups();
-        Ogre::SceneManager* scene = engine.getRoot()->createSceneManager("DefaultSceneManager", "ST_GENERIC");
+        Ogre::SceneManager* scene = engine.getRoot()->createSceneManager("DefaultSceneManager", Names::kSceneManager);
         const int status = race(scene, options, out, err);
         engine.getRoot()->destroySceneManager(scene);
         return status;

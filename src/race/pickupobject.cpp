@@ -9,8 +9,11 @@
 #include <OgreSceneNode.h>
 #include <OgreStringConverter.h>
 
+#include "core/names.h"
+#include "physics/collisiongroups.h"
 #include "physics/physics.h"
 #include "physics/physicseventargs.h"
+#include "race/events.h"
 #include "race/objectmanager.h"
 #include "race/tuning.h"
 
@@ -18,15 +21,12 @@ namespace
 {
     // Nodes are named here: the entity and effects are named after the node.
     Ogre::NameGenerator nodeNames("Pickup");
-    const char* const SCENE_MANAGER  = "ST_GENERIC";
     const char* const HALO_TEMPLATE  = "Examples/Aureola";
     const float       SCALE          = 2.0f;
-    const short       PICKUP_GROUP   = 0x0002;
-    const short       PICKUP_MASK    = 0x0008;
 
     Ogre::SceneManager* sceneManager()
     {
-        return Ogre::Root::getSingleton().getSceneManager(SCENE_MANAGER);
+        return Ogre::Root::getSingleton().getSceneManager(Names::kSceneManager);
     }
 }
 
@@ -48,7 +48,8 @@ PickupObject::PickupObject(std::string baseName, int index, float px, float py, 
     entity->setCastShadows(true);
 
     physics = Physics::getSingletonPtr();
-    physics->addStaticBody(node, Physics::SHAPE_CONVEX, PICKUP_GROUP, PICKUP_MASK, false);
+    physics->addStaticBody(node, Physics::SHAPE_CONVEX, CollisionGroups::kPickup.group,
+                           CollisionGroups::kPickup.mask, false);
     physics->subscribe(this);
 }
 
@@ -69,15 +70,15 @@ void PickupObject::handleEvent(Publisher* sender, IEventArgs* args)
     PhysicsEventArgs* contact = static_cast<PhysicsEventArgs*>(args);
     if (contact->nodeA != node && contact->nodeB != node)
         return;
-    message("BeingHit");
+    message(Events::kBeingHit);
     Ogre::SceneNode* other = contact->nodeA == node ? contact->nodeB : contact->nodeA;
     if (Object* object = ObjectManager::getSingletonPtr()->find(other))
-        object->message("AddWeapon");
+        object->message(Events::kAddWeapon);
 }
 
 void PickupObject::message(std::string event)
 {
-    if (event != "BeingHit" || !available)
+    if (event != Events::kBeingHit || !available)
         return;
     node->setVisible(false, true);
     available = false;

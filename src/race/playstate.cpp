@@ -4,8 +4,10 @@
 #include "console/ogreconsole.h"
 #include "core/gamemanager.h"
 #include "core/gamepaths.h"
+#include "core/names.h"
 #include "core/trayinput.h"
 #include "menus/pausestate.h"
+#include "physics/collisiongroups.h"
 #include "physics/physics.h"
 #include "race/aicarbehavior.h"
 #include "race/bulletcontroller.h"
@@ -40,9 +42,6 @@ namespace
     const char* const kEngineLoop       = "engine_loop2.wav";
     const char* const kAmbience         = "34526__Tolvar__Nuerburgring_Pit_Lane.flac";
     const char* const kFireworks        = "fire";
-
-    const short       kTestBodyGroup    = static_cast<short>(0xFFFF);
-    const short       kTestBodyMask     = 0x0001;
 
     const float       kAmbienceVolume   = 0.5f;
 
@@ -179,7 +178,7 @@ void PlayState::enter()
     soundManager = SoundManager::getSingletonPtr();
     soundManager->Initialize();
 
-    sceneManager = root->getSceneManager("ST_GENERIC");
+    sceneManager = root->getSceneManager(Names::kSceneManager);
     window = root->getAutoCreatedWindow();
 
     race.reset(new RaceWorld(sceneManager, std::random_device()()));
@@ -316,7 +315,7 @@ void PlayState::lightStageOne()
     sceneManager->getRootSceneNode()->createChildSceneNode(Ogre::Vector3(0, -0.1f, 0))->attachObject(low);
 
     // The track draws after the cars (DrawOrder).
-    Ogre::SceneNode* trackNode = sceneManager->getSceneNode(RaceWorld::TRACK_NODE_NAME);
+    Ogre::SceneNode* trackNode = sceneManager->getSceneNode(Names::kTrackNode);
     DrawOrder::rankTrack(static_cast<Ogre::Entity*>(trackNode->getAttachedObject(0)));
 }
 
@@ -814,7 +813,8 @@ void PlayState::spawnTestObject(const std::vector<std::string>&)
     Ogre::SceneNode* node = scene->getRootSceneNode()->createChildSceneNode(race->camera->getDerivedPosition());
     node->attachObject(entity);
     node->setScale(0.01f, 0.01f, 0.01f);
-    race->physics->addDynamicBody(node, 1.0f, Physics::SHAPE_BOX, kTestBodyGroup, kTestBodyMask, true);
+    race->physics->addDynamicBody(node, 1.0f, Physics::SHAPE_BOX, CollisionGroups::kLooseProp.group,
+                                  CollisionGroups::kLooseProp.mask, true);
     race->physics->setLinearVelocity(node, race->camera->getDerivedDirection(), 40);
 }
 
@@ -830,7 +830,8 @@ void PlayState::spawnTestSphere(const std::vector<std::string>&)
     Ogre::SceneNode* node = scene->getRootSceneNode()->createChildSceneNode(at);
     node->attachObject(entity);
     node->setScale(0.0025f, 0.0025f, 0.0025f);
-    race->physics->addDynamicBody(node, 1.0f, Physics::SHAPE_BOX, kTestBodyGroup, kTestBodyMask, true);
+    race->physics->addDynamicBody(node, 1.0f, Physics::SHAPE_BOX, CollisionGroups::kLooseProp.group,
+                                  CollisionGroups::kLooseProp.mask, true);
     Ogre::Vector3 direction = race->camera->getDerivedDirection();
     direction.y = 0;
     direction += Ogre::Vector3(0, 0.25f, 0);

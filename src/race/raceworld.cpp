@@ -1,5 +1,8 @@
 #include "race/raceworld.h"
 
+#include "core/log.h"
+#include "core/names.h"
+#include "physics/collisiongroups.h"
 #include "physics/physics.h"
 #include "race/bulletcontroller.h"
 #include "race/car.h"
@@ -18,21 +21,10 @@
 
 namespace
 {
-    const char* const kSpeaker   = "[RaceWorld] ";
-    const char* const kCarGroup  = "Car";
+    const char* const kSpeaker   = "RaceWorld";
     const char* const kFloorMesh = "FloorPlane";
-
-    // Collision filter of the static stage: everything but the projectiles' group.
-    const short kStageGroup = static_cast<short>(0xFFDF);
-    const short kStageMask  = 0x0020;
-
-    void log(const std::string& text)
-    {
-        Ogre::LogManager::getSingleton().logMessage(kSpeaker + text);
-    }
 }
 
-const char* const RaceWorld::TRACK_NODE_NAME = "I'm Track";
 const char* const RaceWorld::AI_CAR_SCENE    = "Base_Car10_reduced2.scene";
 
 RaceWorld::RaceWorld(Ogre::SceneManager* sceneManager, std::uint64_t seed)
@@ -90,12 +82,12 @@ void RaceWorld::setupRace(unsigned char stage, const std::string& userSceneFile,
 
 void RaceWorld::addTrack3()
 {
-    Ogre::SceneNode* node = sceneManager->getRootSceneNode()->createChildSceneNode(TRACK_NODE_NAME);
+    Ogre::SceneNode* node = sceneManager->getRootSceneNode()->createChildSceneNode(Names::kTrackNode);
     Ogre::Entity* entity = sceneManager->createEntity("testTrack3.mesh");
     entity->setCastShadows(true);
     node->attachObject(entity);
     node->translate(0, -0.1f, 0, Ogre::Node::TS_PARENT);
-    physics->addStaticBody(node, Physics::SHAPE_TRIMESH, kStageGroup, kStageMask, true);
+    physics->addStaticBody(node, Physics::SHAPE_TRIMESH, CollisionGroups::kStage.group, CollisionGroups::kStage.mask, true);
     addFloor();
     track->loadAll("Track3.track", "Track3.wpnlocation", "Track3.chklocation");
 }
@@ -103,7 +95,7 @@ void RaceWorld::addTrack3()
 void RaceWorld::addStageZero()
 {
     stageLoader.reset(new Ogre::DotSceneLoader());
-    stageLoader->parseDotScene(true, "Track2.scene", "Track1", sceneManager, nullptr, "");
+    stageLoader->parseDotScene(true, "Track2.scene", Names::kStageGroup, sceneManager, nullptr, "");
     addFloor(50, Ogre::Vector3(0, -0.5f, 0));
     track->loadTrack("Track2.track");
 }
@@ -120,7 +112,7 @@ void RaceWorld::addFloor(Ogre::Real tiling, const Ogre::Vector3& position)
     floor->setVisible(false);
     floorNode->attachObject(floor);
     floorNode->setPosition(position);
-    physics->addStaticBody(floorNode, Physics::SHAPE_TRIMESH, kStageGroup, kStageMask, true);
+    physics->addStaticBody(floorNode, Physics::SHAPE_TRIMESH, CollisionGroups::kStage.group, CollisionGroups::kStage.mask, true);
 }
 
 Car* RaceWorld::addCar(const std::string& name, ICarBehavior* behavior, const std::string& sceneFile,
@@ -129,7 +121,7 @@ Car* RaceWorld::addCar(const std::string& name, ICarBehavior* behavior, const st
     Car* car = new Car(name);
     car->init(sceneManager, track.get(), behavior);
     Ogre::CarLoader loader;
-    loader.parseDotScene(car, 0, sceneFile, kCarGroup, sceneManager, car->getSuperNode(), "");
+    loader.parseDotScene(car, 0, sceneFile, Names::kCarGroup, sceneManager, car->getSuperNode(), "");
     if (car->getChassisNode())
     {
         if (yaw)
@@ -137,7 +129,7 @@ Car* RaceWorld::addCar(const std::string& name, ICarBehavior* behavior, const st
         CarController::getSingletonPtr()->add(car, position);
     }
     else
-        log(name + " has no chassis after loading '" + sceneFile + "'");
+        Log::line(kSpeaker, name + " has no chassis after loading '" + sceneFile + "'");
     ObjectManager::getSingletonPtr()->add(car);
     return car;
 }

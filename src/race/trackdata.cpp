@@ -1,10 +1,11 @@
 #include "race/trackdata.h"
 
+#include "core/log.h"
+
 #include <cassert>
 #include <cmath>
 #include <cstdlib>
 
-#include <OgreLogManager.h>
 #include <OgreStringConverter.h>
 
 #include "race/checkpoint.h"
@@ -29,12 +30,6 @@ namespace
         return std::isfinite(c) && std::fabs(c) <= MAX_COORDINATE_MAGNITUDE;
     }
 
-    void logLine(const Ogre::String& text)
-    {
-        Ogre::LogManager* log = Ogre::LogManager::getSingletonPtr();
-        if (log)
-            log->logMessage("[TrackData] " + text);
-    }
 }
 
 TrackData::TrackData()
@@ -58,16 +53,16 @@ void TrackData::loadTrack(const std::string& fileName)
             const std::string ys = reader.value(MAX_COORDINATE, ' ');
             const std::string zs = reader.value(MAX_COORDINATE);
             if (reader.stopReason().empty() && (xs.empty() || ys.empty() || zs.empty()))
-                logLine(fileName + " line " + std::to_string(reader.keywordLine()) +
-                        ": a waypoint coordinate is missing (two spaces in a row, or a cut line?); read as 0");
+                Log::line("TrackData", fileName + " line " + std::to_string(reader.keywordLine()) +
+                                       ": a waypoint coordinate is missing (two spaces in a row, or a cut line?); read as 0");
             float x = std::strtof(xs.c_str(), nullptr);
             float y = std::strtof(ys.c_str(), nullptr);
             float z = std::strtof(zs.c_str(), nullptr);
             if (!usableCoordinate(x) || !usableCoordinate(y) || !usableCoordinate(z))
             {
-                logLine(fileName + " line " + std::to_string(reader.keywordLine()) + ": waypoint (" + Ogre::StringConverter::toString(x) + ", " +
-                        Ogre::StringConverter::toString(y) + ", " + Ogre::StringConverter::toString(z) +
-                        ") is not a usable position; skipped");
+                Log::line("TrackData", fileName + " line " + std::to_string(reader.keywordLine()) + ": waypoint (" + Ogre::StringConverter::toString(x) + ", " +
+                                       Ogre::StringConverter::toString(y) + ", " + Ogre::StringConverter::toString(z) +
+                                       ") is not a usable position; skipped");
                 continue;
             }
             waypoints.push_back(Ogre::Vector3(x, y, z));
@@ -78,8 +73,8 @@ void TrackData::loadTrack(const std::string& fileName)
             float value = std::strtof(reader.value(MAX_WIDTH).c_str(), nullptr);
             if (!usableCoordinate(value))
             {
-                logLine(fileName + ": width " + Ogre::StringConverter::toString(value) +
-                        " is not a usable width; kept " + Ogre::StringConverter::toString(width));
+                Log::line("TrackData", fileName + ": width " + Ogre::StringConverter::toString(value) +
+                                       " is not a usable width; kept " + Ogre::StringConverter::toString(width));
                 continue;
             }
             width = value;
@@ -92,7 +87,7 @@ void TrackData::loadTrack(const std::string& fileName)
 void TrackData::logStop(const std::string& fileName, const KeywordReader& reader)
 {
     if (!reader.stopReason().empty())
-        logLine(fileName + " " + reader.stopReason());
+        Log::line("TrackData", fileName + " " + reader.stopReason());
 }
 
 void TrackData::loadLocations(const std::string& fileName, std::vector<int>& indices)
@@ -134,9 +129,9 @@ void TrackData::loadAll(const std::string& trackFile, const std::string& weaponF
         int w = weaponIndices[i];
         if (w < 0 || w >= waypointCount)
         {
-            logLine(weaponFile + ": pickup " + Ogre::StringConverter::toString(i) + " names waypoint " +
-                    Ogre::StringConverter::toString(w) + ", but " + trackFile + " gave " +
-                    Ogre::StringConverter::toString(waypointCount) + " waypoints; skipped");
+            Log::line("TrackData", weaponFile + ": pickup " + Ogre::StringConverter::toString(i) + " names waypoint " +
+                                   Ogre::StringConverter::toString(w) + ", but " + trackFile + " gave " +
+                                   Ogre::StringConverter::toString(waypointCount) + " waypoints; skipped");
             continue;
         }
         const Ogre::Vector3& p = waypoints[w];
@@ -148,10 +143,10 @@ void TrackData::loadAll(const std::string& trackFile, const std::string& weaponF
         int c = checkpointIndices[j];
         if (c < 1 || c >= waypointCount)
         {
-            logLine(checkpointFile + ": checkpoint " + Ogre::StringConverter::toString(j) + " names waypoint " +
-                    Ogre::StringConverter::toString(c) + ", but " + trackFile + " gave " +
-                    Ogre::StringConverter::toString(waypointCount) +
-                    " waypoints (a gate needs one with a previous waypoint); skipped");
+            Log::line("TrackData", checkpointFile + ": checkpoint " + Ogre::StringConverter::toString(j) + " names waypoint " +
+                                   Ogre::StringConverter::toString(c) + ", but " + trackFile + " gave " +
+                                   Ogre::StringConverter::toString(waypointCount) +
+                                   " waypoints (a gate needs one with a previous waypoint); skipped");
             continue;
         }
         const Ogre::Vector3& p = waypoints[c];

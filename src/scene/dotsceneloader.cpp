@@ -1,5 +1,6 @@
 #include "scene/dotsceneloader.h"
 
+#include "physics/collisiongroups.h"
 #include "physics/physics.h"
 
 #include <OgreEntity.h>
@@ -9,12 +10,6 @@ namespace Ogre
 
 namespace
 {
-// Collision filters of scene entities (the table of the physics world).
-const short kStaticGroup  = static_cast<short>(0xFFDF);
-const short kStaticMask   = static_cast<short>(0x0020);
-const short kDynamicGroup = static_cast<short>(0xFFFF);
-const short kDynamicMask  = static_cast<short>(0x0001);
-
 // Pieces the modelling package left with its default name "polySurface<n>"
 // are decoration, except those whose number starts with 5. Every piece with
 // a name of its own is solid.
@@ -63,9 +58,11 @@ void DotSceneLoader::assignEntity(const String& name, SceneNode* node)
     if (!getsBody(name))
         return;
     if (mStaticPhysics)
-        mPhysics->addStaticBody(node, Physics::SHAPE_TRIMESH, kStaticGroup, kStaticMask, true);
+        mPhysics->addStaticBody(node, Physics::SHAPE_TRIMESH, CollisionGroups::kStage.group,
+                               CollisionGroups::kStage.mask, true);
     else
-        mPhysics->addDynamicBody(node, 1.0f, Physics::SHAPE_BOX, kDynamicGroup, kDynamicMask, true);
+        mPhysics->addDynamicBody(node, 1.0f, Physics::SHAPE_BOX, CollisionGroups::kLooseProp.group,
+                                CollisionGroups::kLooseProp.mask, true);
 }
 
 } // namespace Ogre

@@ -1,0 +1,18 @@
+#include "core/log.h"
+
+#include <OgreLogManager.h>
+
+#include <iostream>
+
+void Log::line(const std::string& speaker, const std::string& text)
+{
+    line("[" + speaker + "] " + text);
+}
+
+void Log::line(const std::string& text)
+{
+    if (Ogre::LogManager* log = Ogre::LogManager::getSingletonPtr())
+        log->logMessage(text);
+    else
+        std::cerr << text << std::endl;
+}
