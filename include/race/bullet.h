@@ -36,6 +36,6 @@ private:
     bool                exploded;        // the projectile turned into smoke
     int                 channel;         // channel of the explosion sound, -1 for none
     int                 explosionSound;  // sound index of "explosion.wav", 0 for none
-    Physics*            physics;         // the physics world subscribed to
+    Physics*            physics;         // the physics world of its body, whose contacts it hears
     Car*                owner;           // the car that fired it; not owned
 };

@@ -15,7 +15,6 @@
 class ICarBehavior;
 class KeywordReader;
 class TrackData;
-class Physics;
 namespace Ogre { class SceneManager; class SceneNode; }
 
 class Car : public Object
@@ -82,7 +81,6 @@ public:
     float            getMaxVelocity() const { return maxVelocity; }
     float            getMaxAccel() const { return maxAccel; }
     TrackData*       getTrack() const { return track; }
-    Physics*         getPhysics() const { return physics; }
     // This race's account of the car: damage by cause, hits, shots, wrecks,
     // respawns, pickups, gates (see RaceLedger).
     RaceLedger&       getLedger() { return ledger; }
@@ -117,7 +115,6 @@ private:
     int              ammo;                      // projectiles left
     bool             wallCooldown;              // wall damage suppressed while set
     ICarBehavior*    behavior;                  // owned; deleted by the destructor
-    Physics*         physics;                   // the physics world subscribed to; the accepted sender
     bool             alive;                     // false between death and respawn
     bool             boost;                     // drive torque is tripled while set
     RaceLedger       ledger;                    // this race's account; recorded by message() and update()

@@ -5,8 +5,6 @@
 
 #include "race/object.h"
 
-class Physics;
-
 class Checkpoint : public Object
 {
 public:
@@ -21,7 +19,6 @@ public:
     void handleEvent(Publisher* sender, IEventArgs* args) override;
 
 private:
-    Physics* physics;   // the physics world subscribed to
     bool     enabled;   // contacts are ignored while false
     int      bit;       // 1 << (index & 31)
 };

@@ -5,8 +5,6 @@
 
 #include "race/object.h"
 
-class Physics;
-
 class PickupObject : public Object
 {
 public:
@@ -21,7 +19,6 @@ public:
     void handleEvent(Publisher* sender, IEventArgs* args) override;
 
 private:
-    Physics* physics;      // the physics world subscribed to
     float    x, y, z;      // position (world)
     bool     available;    // visible and can be collected
     float    respawnTime;  // seconds since it was collected

@@ -10,7 +10,6 @@
 #include "audio/soundmanager.h"
 #include "core/names.h"
 #include "physics/physics.h"
-#include "physics/physicseventargs.h"
 #include "race/bulletcontroller.h"
 #include "race/car.h"
 #include "race/events.h"
@@ -43,12 +42,11 @@ Bullet::Bullet()
     node->setScale(SCALE, SCALE, SCALE);
     entity->setCastShadows(true);
 
-    physics->subscribe(this);
+    subscribeToContacts(physics);
 }
 
 Bullet::~Bullet()
 {
-    physics->unsubscribeNow(this);
     if (BulletController* controller = BulletController::peekSingletonPtr())
         controller->forget(this);
     // A projectile destroyed in flight still has its body, whose motion state
@@ -65,10 +63,8 @@ Bullet::~Bullet()
 
 void Bullet::handleEvent(Publisher* sender, IEventArgs* args)
 {
-    if (sender != physics)
-        return;
-    PhysicsEventArgs* contact = static_cast<PhysicsEventArgs*>(args);
-    if (contact->nodeA != node && contact->nodeB != node)
+    Ogre::SceneNode* other = otherNode(sender, args);
+    if (!other)
         return;
     // Only the contact that explodes the projectile does damage: one hit
     // brings several contact records.
@@ -76,7 +72,6 @@ void Bullet::handleEvent(Publisher* sender, IEventArgs* args)
     message(Events::kExplode);
     if (!firstContact)
         return;
-    Ogre::SceneNode* other = contact->nodeA == node ? contact->nodeB : contact->nodeA;
     Object* object = ObjectManager::getSingletonPtr()->find(other);
     if (!object)
         return;
@@ -113,7 +108,7 @@ void Bullet::update(unsigned long elapsedMs)
     const float s = elapsedMs / 1000.0f;
     if (exploded)
     {
-        physics->unsubscribe(this);
+        leaveContactsLater();
         explodedTime += s;
     }
     else
@@ -128,7 +123,7 @@ void Bullet::update(unsigned long elapsedMs)
     }
     else if (!exploded && flightTime > FLIGHT_SECONDS)
     {
-        physics->unsubscribe(this);
+        leaveContactsLater();
         physics->removeBody(node);
         active = false;
     }

@@ -13,7 +13,6 @@
 
 #include "core/names.h"
 #include "physics/physics.h"
-#include "physics/physicseventargs.h"
 #include "race/carcontroller.h"
 #include "race/events.h"
 #include "race/icarbehavior.h"
@@ -41,7 +40,7 @@ Car::Car(std::string carName)
       maxVelocity(0.0f), maxAccel(0.0f), mass(0.0f), power(0.0f),
       hitPoints(100.0f), maxHitPoints(100.0f), checkpointMask(0), finished(false),
       deadTime(0.0f), wallTime(0.0f), fireTime(0.0f), fired(false), ammo(0),
-      wallCooldown(false), behavior(nullptr), physics(nullptr), alive(true), boost(false),
+      wallCooldown(false), behavior(nullptr), alive(true), boost(false),
       ledger(this),
       respawnCount(0), lastRespawnCause(RESPAWN_NONE)
 {
@@ -51,13 +50,11 @@ Car::Car(std::string carName)
         wheelNodes[i] = nullptr;
         wheelOffsets[i] = Ogre::Vector3::ZERO;
     }
-    physics = Physics::getSingletonPtr();
-    physics->subscribe(this);
+    subscribeToContacts(Physics::getSingletonPtr());
 }
 
 Car::~Car()
 {
-    physics->unsubscribeNow(this);
     delete behavior;
 }
 
@@ -217,16 +214,13 @@ void Car::message(std::string event)
 
 void Car::handleEvent(Publisher* sender, IEventArgs* args)
 {
-    if (sender != physics || !node)
+    Ogre::SceneNode* other = otherNode(sender, args);
+    if (!other)
         return;
-    PhysicsEventArgs* contact = static_cast<PhysicsEventArgs*>(args);
-    if (contact->nodeA != node && contact->nodeB != node)
-        return;
-    Ogre::SceneNode* other = contact->nodeA == node ? contact->nodeB : contact->nodeA;
     Object* object = ObjectManager::getSingletonPtr()->find(other);
     if (!object)
     {
-        if (other && other->getName() == Names::kTrackNode)
+        if (other->getName() == Names::kTrackNode)
             message(Events::kWallDamage);
     }
     else

@@ -9,7 +9,6 @@
 #include "core/names.h"
 #include "physics/collisiongroups.h"
 #include "physics/physics.h"
-#include "physics/physicseventargs.h"
 #include "race/events.h"
 #include "race/objectmanager.h"
 
@@ -26,7 +25,7 @@ namespace
 }
 
 Checkpoint::Checkpoint(unsigned index, float x, float y, float z, float px, float py, float pz)
-    : physics(nullptr), enabled(true), bit(1 << (index & 31))
+    : enabled(true), bit(1 << (index & 31))
 {
     Ogre::SceneManager* scene = sceneManager();
     node = scene->getRootSceneNode()->createChildSceneNode(nodeNames.generate());
@@ -40,15 +39,14 @@ Checkpoint::Checkpoint(unsigned index, float x, float y, float z, float px, floa
     node->setPosition(x, y + GATE_LIFT, z);
     entity->setCastShadows(true);
 
-    physics = Physics::getSingletonPtr();
+    Physics* physics = Physics::getSingletonPtr();
     physics->addStaticBody(node, Physics::SHAPE_CONVEX, CollisionGroups::kCheckpoint.group,
                            CollisionGroups::kCheckpoint.mask, false);
-    physics->subscribe(this);
+    subscribeToContacts(physics);
 }
 
 Checkpoint::~Checkpoint()
 {
-    physics->unsubscribeNow(this);
     Ogre::SceneManager* scene = sceneManager();
     scene->destroyEntity(entity);
     node->getParentSceneNode()->removeAndDestroyChild(node);
@@ -56,13 +54,12 @@ Checkpoint::~Checkpoint()
 
 void Checkpoint::handleEvent(Publisher* sender, IEventArgs* args)
 {
-    if (sender != physics || !enabled)
+    if (!enabled)
         return;
-    PhysicsEventArgs* contact = static_cast<PhysicsEventArgs*>(args);
-    if (contact->nodeA != node && contact->nodeB != node)
+    Ogre::SceneNode* other = otherNode(sender, args);
+    if (!other)
         return;
     message(Events::kBeingHit);
-    Ogre::SceneNode* other = contact->nodeA == node ? contact->nodeB : contact->nodeA;
     if (Object* object = ObjectManager::getSingletonPtr()->find(other))
         object->message(Events::checkpoint(bit));
 }

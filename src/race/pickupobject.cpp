@@ -12,7 +12,6 @@
 #include "core/names.h"
 #include "physics/collisiongroups.h"
 #include "physics/physics.h"
-#include "physics/physicseventargs.h"
 #include "race/events.h"
 #include "race/objectmanager.h"
 #include "race/tuning.h"
@@ -31,7 +30,7 @@ namespace
 }
 
 PickupObject::PickupObject(std::string baseName, int index, float px, float py, float pz)
-    : physics(nullptr), x(px), y(py), z(pz), available(true), respawnTime(0.0f)
+    : x(px), y(py), z(pz), available(true), respawnTime(0.0f)
 {
     meshName = baseName + ".mesh";
     name = baseName + Ogre::StringConverter::toString(index);
@@ -47,15 +46,14 @@ PickupObject::PickupObject(std::string baseName, int index, float px, float py, 
     node->attachObject(scene->createParticleSystem(node->getName() + "Aureola", HALO_TEMPLATE));
     entity->setCastShadows(true);
 
-    physics = Physics::getSingletonPtr();
+    Physics* physics = Physics::getSingletonPtr();
     physics->addStaticBody(node, Physics::SHAPE_CONVEX, CollisionGroups::kPickup.group,
                            CollisionGroups::kPickup.mask, false);
-    physics->subscribe(this);
+    subscribeToContacts(physics);
 }
 
 PickupObject::~PickupObject()
 {
-    physics->unsubscribeNow(this);
     Ogre::SceneManager* scene = sceneManager();
     node->detachObject(entity->getName());
     scene->destroyEntity(entity);
@@ -65,13 +63,12 @@ PickupObject::~PickupObject()
 
 void PickupObject::handleEvent(Publisher* sender, IEventArgs* args)
 {
-    if (sender != physics || !available)
+    if (!available)
         return;
-    PhysicsEventArgs* contact = static_cast<PhysicsEventArgs*>(args);
-    if (contact->nodeA != node && contact->nodeB != node)
+    Ogre::SceneNode* other = otherNode(sender, args);
+    if (!other)
         return;
     message(Events::kBeingHit);
-    Ogre::SceneNode* other = contact->nodeA == node ? contact->nodeB : contact->nodeA;
     if (Object* object = ObjectManager::getSingletonPtr()->find(other))
         object->message(Events::kAddWeapon);
 }
