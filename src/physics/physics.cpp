@@ -185,8 +185,12 @@ void Physics::stepSimulation(unsigned long elapsedMs)
     if (seconds > ONE_SUBSTEP_SECONDS)
         count = static_cast<int>(std::ceil(static_cast<float>(seconds) * 60.0f));
 
-    // A long frame runs several step calls; the forces the frame applied
-    // (drive torque, downforce) act in each of them, as they would over the
+    // A long frame runs several step calls, one per started 1/60 s, and
+    // shares its time among them: Bullet's accumulator receives exactly the
+    // frame's time, so the world advances as far as the clock did at any
+    // frame rate (feeding every call the whole frame would run a 17 ms frame
+    // as two substeps, nearly twice real time). The forces the frame applied
+    // (drive torque, downforce) act in each call, as they would over the
     // same time at 60 frames per second.
     for (RigidBody* body : bodies)
         body->holdFrameForces();
@@ -201,7 +205,7 @@ void Physics::stepSimulation(unsigned long elapsedMs)
         // contacts of that substep are delivered before the next one.
         Physics* outer = steppingInstance;
         steppingInstance = this;
-        bulletWorld->stepSimulation(static_cast<float>(seconds), 1, FIXED_STEP);
+        bulletWorld->stepSimulation(static_cast<float>(seconds / count), 1, FIXED_STEP);
         steppingInstance = outer;
         assertBodiesFinite();
         dispatchEvents();

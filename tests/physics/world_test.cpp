@@ -10,9 +10,10 @@ TEST_F(PhysicsTest, StepCallsFollowTheFrameTime)
 {
     // Substeps run by one frame in a fresh world. A frame up to 1/60 s makes
     // one call that only feeds Bullet's accumulator; a longer one makes one
-    // call per started 1/60 s, each running one substep.
+    // call per started 1/60 s, and together they run as many whole substeps
+    // as fit in the frame: the world never runs ahead of the clock.
     struct Row { unsigned long ms; int substeps; };
-    const Row rows[] = {{0, 0}, {16, 0}, {17, 2}, {33, 2}, {34, 3}, {1000, 60}};
+    const Row rows[] = {{0, 0}, {16, 0}, {17, 1}, {33, 1}, {34, 2}, {50, 3}, {1000, 60}};
     for (const Row& row : rows)
     {
         physics->initWorld(sceneManager);

@@ -119,3 +119,45 @@ TEST(Stability, TopSpeedInputsKeepEveryCarOnItsWheels)
         }
     }
 }
+
+// The same five seconds of W at a steady 60 frames per second and at
+// uneven slower rates (each frame 0.5 to 1.5 times the nominal length, as a
+// loaded machine gives): the car reaches the same speed and place, because
+// the world advances exactly as far as the clock.
+TEST(FrameRate, WDrivesTheSameAtAnyFrameRate)
+{
+    const unsigned long nominalMs[] = { 16, 33, 50, 120 };
+    float speedAt60 = 0.0f, distanceAt60 = 0.0f;
+    for (unsigned long ms : nominalMs)
+    {
+        SCOPED_TRACE(std::to_string(ms) + " ms frames");
+        RaceWorld world{headless::sceneManager(), 7};
+        world.setupRace(1, PLAYER_CARS[2], new UserCarBehavior(), new AICarBehavior());
+        Car* car = world.getUserCar();
+        const Ogre::Vector3 start = car->getChassisNode()->_getDerivedPosition();
+        unsigned long seed = ms, elapsed = 0;
+        auto runFor = [&](unsigned long until) {
+            while (elapsed < until)
+            {
+                seed = seed * 1103515245u + 12345u;
+                const unsigned long frame = ms == 16 ? ms : ms / 2 + (seed >> 8) % (ms + 1);
+                world.step(frame);
+                elapsed += frame;
+            }
+        };
+        runFor(2000);
+        press(OIS::KC_W);
+        runFor(7000);
+        release(OIS::KC_W);
+        const float distance = car->getChassisNode()->_getDerivedPosition().distance(start);
+        if (ms == 16)
+        {
+            speedAt60 = car->speed;
+            distanceAt60 = distance;
+            ASSERT_GT(speedAt60 * Car::MPH_PER_UNIT, 50.0f);
+        }
+        EXPECT_NEAR(car->speed, speedAt60, 0.03f * speedAt60);
+        EXPECT_NEAR(distance, distanceAt60, 0.05f * distanceAt60);
+        UserCarBehavior::releaseAll();
+    }
+}
