@@ -33,6 +33,7 @@ seed_patterns() {
         dotscene)      echo "*.scene" ;;
         carloader)     echo "*.scene" ;;
         ogrecfg)       echo "Ogre.cfg *.cfg" ;;
+        replay)        echo "*.replay" ;;
         *)             echo "" ;;
     esac
 }

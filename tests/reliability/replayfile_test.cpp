@@ -1,0 +1,110 @@
+// Replay files the reader must refuse: each row damages one part of a small
+// valid replay (header, frames, end) and the reader gives its one reason and
+// keeps nothing of the file.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "corruption.h"
+
+#include "core/commandline.h"
+#include "race/replayfile.h"
+
+namespace
+{
+    using reliability::ScratchDir;
+
+    // Two frames: throttle with one trigger pull, then nothing held.
+    std::string validReplay(const ScratchDir& dir)
+    {
+        const std::string path = dir.path + "/valid.replay";
+        ReplayFile file;
+        EXPECT_EQ("", file.create(path, ReplayFile::headerNow(5, "car1", 1)));
+        ReplayFrame first;
+        first.ms = 16;
+        first.keys = ReplayFile::KEY_ACCELERATE;
+        first.shots.push_back(ReplayShot{{0, 0, 1}, {1, 0, 0, 0}});
+        EXPECT_EQ("", file.addFrame(first, 0x1234));
+        ReplayFrame second;
+        second.ms = 17;
+        EXPECT_EQ("", file.addFrame(second, 0x5678));
+        EXPECT_EQ("", file.finish(0x5678));
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    void putFloat(std::string& bytes, size_t at, float value)
+    {
+        std::memcpy(&bytes[at], &value, sizeof(value));
+    }
+}
+
+TEST(CorruptReplayFile, IsRefusedWithOneReasonAndNothingKept)
+{
+    ScratchDir dir;
+    const std::string valid = validReplay(dir);
+    ReplayFile good;
+    ASSERT_EQ("", good.parse(valid));
+    ASSERT_EQ(2u, good.frames.size());
+    ASSERT_EQ(1u, good.frames[0].shots.size());
+
+    const size_t v = std::strlen(CommandLine::version());   // the program version's length
+    const size_t car = 20 + v, stage = 24 + v, tuning = 25 + v;
+    const size_t f = good.frameOffsets[0];                   // the first frame
+    const size_t end = valid.size() - 13;                    // the end mark
+
+    const struct
+    {
+        const char* what;
+        std::function<void(std::string&)> damage;
+        const char* reason;
+    } rows[] = {
+        { "empty file",              [](std::string& b) { b.clear(); },                       "not a Ravelin replay" },
+        { "another kind of file",    [](std::string& b) { b = reliability::garbage(300); },   "not a Ravelin replay" },
+        { "wrong mark",              [](std::string& b) { b[0] = 'X'; },                      "not a Ravelin replay" },
+        { "another format version",  [](std::string& b) { b[8] = 2; },                        "replay format 2" },
+        { "another program version", [](std::string& b) { b[11] = '9'; },                     "recorded by ravelin 9" },
+        { "unknown car",             [&](std::string& b) { b[car + 3] = '9'; },               "no car is called 'car9'" },
+        { "unknown stage",           [&](std::string& b) { b[stage] = 7; },                   "no stage 7" },
+        { "tuning count",            [&](std::string& b) { b[tuning] = 14; },                 "14 tuning values" },
+        { "tuning not a number",     [&](std::string& b) { putFloat(b, tuning + 1, NAN); },   "not a finite number" },
+        { "tuning out of range",     [&](std::string& b) { putFloat(b, tuning + 1, 1e9f); },  "out of its range" },
+        { "frame too long",          [&](std::string& b) { b[f] = static_cast<char>(251); }, "a frame of 251 ms" },
+        { "unknown key bits",        [&](std::string& b) { b[f + 1] = static_cast<char>(0x81); }, "unknown key bits" },
+        { "unknown frame extras",    [&](std::string& b) { b[f + 2] = 0x08; },                "unknown frame extras" },
+        { "no trigger pulls",        [&](std::string& b) { b[f + 3] = 0; },                   "empty list of trigger pulls" },
+        { "aim not a number",        [&](std::string& b) { putFloat(b, f + 4, INFINITY); },   "not a finite number" },
+        { "frame count at the end",  [&](std::string& b) { b[end + 1] = 5; },                 "the end counts 5 frames" },
+        { "bytes after the end",     [](std::string& b) { b += '\0'; },                       "1 bytes follow the end" },
+        { "no end",                  [&](std::string& b) { b.resize(end); },                  "truncated" },
+        { "cut inside the header",   [&](std::string& b) { b.resize(car + 2); },              "truncated" },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        std::string bytes = valid;
+        row.damage(bytes);
+        ReplayFile file;
+        const std::string reason = file.load(dir.write("damaged.replay", bytes));
+        EXPECT_NE(std::string::npos, reason.find(row.reason)) << reason;
+        EXPECT_EQ(std::string::npos, reason.find('\n')) << reason;
+        EXPECT_TRUE(file.frames.empty());
+        EXPECT_TRUE(file.header.car.empty());
+    }
+
+    // Cut anywhere, the file is refused: never read as a shorter race.
+    for (size_t length = 0; length < valid.size(); ++length)
+    {
+        ReplayFile file;
+        const std::string reason = file.parse(valid.substr(0, length));
+        EXPECT_FALSE(reason.empty()) << "cut at " << length;
+        EXPECT_TRUE(reason.find("truncated") != std::string::npos ||
+                    reason.find("not a Ravelin replay") != std::string::npos) << length << ": " << reason;
+    }
+
+    ReplayFile missing;
+    EXPECT_NE(std::string::npos, missing.load(dir.path + "/none.replay").find("cannot be opened"));
+}
