@@ -1,7 +1,9 @@
 // Entry point of the game: reads the command line (CommandLine), finds the
 // game directory and works from it, chooses where this run writes
 // (GamePaths); with --headless it runs one race without a window
-// (HeadlessRunner) and ends. Otherwise it holds the game directory's lock
+// (HeadlessRunner) and ends. --replay FILE reads the recorded race first (a
+// refused file ends the program with its reason); with --headless it is
+// checked without a window, else the game starts straight into its playback. Otherwise it holds the game directory's lock
 // (InstanceLock), checks that a window can be opened, creates the game
 // manager, the console with its three start-up variables, and runs the game
 // from the loading state.
@@ -18,6 +20,8 @@
 #include "core/errorwindow.h"
 #include "core/gamepaths.h"
 #include "core/instancelock.h"
+#include "race/playstate.h"
+#include "race/replayfile.h"
 #include "console/ogreconsole.h"
 #include "race/tuning.h"
 
@@ -83,6 +87,19 @@ int main(int argc, char** argv)
     HeadlessOptions headless = commandLine.getHeadlessOptions();
     if (!headless.reportFile.empty())
         headless.reportFile = std::filesystem::absolute(headless.reportFile).string();
+    // A replay is read whole before anything starts: a refused one ends the
+    // program with its one reason and changes nothing.
+    std::unique_ptr<ReplayFile> replay;
+    if (!commandLine.getReplayFile().empty())
+    {
+        replay.reset(new ReplayFile());
+        const std::string reason = replay->load(commandLine.getReplayFile());
+        if (!reason.empty())
+        {
+            std::cerr << "ravelin: cannot replay " << commandLine.getReplayFile() << ": " << reason << std::endl;
+            return HeadlessRunner::EXIT_BAD_REPLAY;
+        }
+    }
     const std::string gameDirectory = GamePaths::findGameDirectory(working, executable);
     if (gameDirectory.empty())
     {
@@ -95,6 +112,9 @@ int main(int argc, char** argv)
     const std::string settings = std::filesystem::absolute(GamePaths::settingsFolder()).lexically_normal().string();
 
     // No window, no lock: any number of headless races may run beside the game.
+    if (commandLine.isHeadless() && replay)
+        return HeadlessRunner::replay(*replay, headless.quiet, GamePaths::settingsFolder() + "headless.log",
+                                      std::cout, std::cerr);
     if (commandLine.isHeadless())
         return HeadlessRunner::run(headless, GamePaths::settingsFolder() + "headless.log", std::cout, std::cerr);
 
@@ -129,6 +149,8 @@ int main(int argc, char** argv)
         console->addItem("roboy", &roboy, CTYPE_FLOAT);
         console->addItem("roboz", &roboz, CTYPE_FLOAT);
         Tuning::addConsoleItems(*console);
+        if (replay)
+            PlayState::getSingletonPtr()->playReplay(std::move(replay));
 
         gameManager->start(LoadState::getSingletonPtr());
     }

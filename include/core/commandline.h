@@ -45,9 +45,15 @@ public:
     bool isHeadless() const { return headless; }
     const HeadlessOptions& getHeadlessOptions() const { return headlessOptions; }
 
+    // "--replay FILE": play a recorded race back (in the window, or checked
+    // with --headless); empty when not given. --car, --seed, --seconds and
+    // --report are refused with it: the file holds the race.
+    const std::string& getReplayFile() const { return replayFile; }
+
 private:
     std::unique_ptr<CLI::App> app;   // the parser and its option table; owned
     std::vector<std::string>  settings;   // --set name=value, in the order given
     bool                      headless = false;   // --headless
     HeadlessOptions           headlessOptions;    // its options, with their defaults
+    std::string               replayFile;         // --replay
 };

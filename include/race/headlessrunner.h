@@ -13,6 +13,7 @@
 #include <vector>
 
 namespace Ogre { class SceneManager; }
+class ReplayFile;
 
 struct HeadlessOptions
 {
@@ -29,6 +30,8 @@ public:
     static constexpr int EXIT_FINISHED = 0;   // a car passed all eight gates
     static constexpr int EXIT_FAILED   = 1;   // the engine or the report file failed
     static constexpr int EXIT_TIME_OUT = 3;   // the time limit came first
+    static constexpr int EXIT_BAD_REPLAY = 2; // the replay file was refused (as a bad option)
+    static constexpr int EXIT_REPLAY_DIFFERS = 4;   // the replay gave another race
 
     // Starts an engine without a render system on the game directory (the
     // working directory) whose log goes to `logFile` only, runs the race,
@@ -41,4 +44,15 @@ public:
     // at every simulated second and, last, that of the race's final frame.
     static int race(Ogre::SceneManager* sceneManager, const HeadlessOptions& options,
                     std::ostream& out, std::ostream& err, std::vector<std::uint64_t>* hashes = nullptr);
+
+    // "ravelin --replay FILE --headless": replays the loaded `replay` with
+    // the player's car driven by its recorded input, as fast as it goes, and
+    // compares every recorded state. Prints "replay verified ..." and returns
+    // EXIT_FINISHED, or prints the first frame that differs and returns
+    // EXIT_REPLAY_DIFFERS (unless `quiet`). The tuning values in force are
+    // those of the replay while it runs, then the caller's again.
+    static int replay(const ReplayFile& replay, bool quiet, const std::string& logFile,
+                      std::ostream& out, std::ostream& err);
+    static int checkReplay(Ogre::SceneManager* sceneManager, const ReplayFile& replay, bool quiet,
+                           std::ostream& out);
 };

@@ -47,6 +47,8 @@ class TrackData;
 class Car;
 class FarSky;
 class RaceWorld;
+class ReplayDriver;
+class ReplayFile;
 
 class PlayState : public GameState, public Ogre::FrameListener, public OgreBites::TrayListener
 {
@@ -72,6 +74,17 @@ public:
     bool frameRenderingQueued(const Ogre::FrameEvent& event) override;
 
     void setCarName(std::string name);
+
+    // The next race plays `replay` back instead of the player's input: its
+    // seed, car, stage and tuning, its frames at their recorded pace, the
+    // chase camera turned by its mouse motion. The keyboard and mouse still
+    // pause (Escape), switch views and cameras; they no longer drive. The
+    // replay ends with that race (the next is the player's again).
+    void playReplay(std::unique_ptr<ReplayFile> replay);
+    bool hasReplay() const { return replay != nullptr; }
+    bool isReplayOver() const;
+    // The file this race is recorded into; empty when it is not recorded.
+    std::string getRecordingPath() const;
 
     // Switches between the free camera and the chase camera.
     void toggleCamera();
@@ -106,6 +119,7 @@ public:
     Ogre::Overlay*       getDotLayer() const { return dotLayer; }
     Physics*             getPhysics() const { return physics; }
     RaceWorld*           getRaceWorld() const { return race.get(); }
+    ReplayDriver*        getReplayDriver() const { return driver.get(); }
 
     // Scene file of a selectable car ("car1" ... "car3"); empty for any other.
     static std::string carSceneFile(const std::string& name);
@@ -130,6 +144,8 @@ private:
     void teardownHud();
     void layoutResultPanel(const std::vector<std::string>& lines);
     void fire();
+    void playRecordedFrames(unsigned long frameMilliseconds);
+    void endRecording(const char* why);   // finishes the recording and keeps the newest replays
     void placeChaseCamera();   // the camera node under the chase node, at the current chase view
 
     // Console commands "b", "c" and "d": bodies that collide but take no
@@ -146,6 +162,12 @@ private:
     OgreBites::TrayManager*   trayManager;      // shared trays; owned by the game manager
     SoundManager*             soundManager;     // owned by the game manager
     std::unique_ptr<RaceWorld> race;            // physics, stage, track data, cars; owned for one race
+    std::unique_ptr<ReplayDriver> driver;       // steps `race`, recording the player's input; owned
+                                                //   for one race, destroyed before `race`
+    std::unique_ptr<ReplayFile> replay;         // the replay this race plays back, or null; owned
+    std::size_t               replayFrame;      // next frame of `replay` to play
+    unsigned long             replayClock;      // milliseconds of real time not yet played
+    std::vector<float>        tuningBefore;     // the player's tuning values while a replay's are in force
     OgreBites::CameraMan*     cameraMan;        // free camera controller; owned for one race
     FarSky*                   farSky;           // the sky, drawn last; owned for one race
     Ogre::SceneNode*          cameraNode;       // carries the camera; under chaseCameraNode or the root;

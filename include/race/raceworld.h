@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 
+#include <OgreQuaternion.h>
 #include <OgreVector.h>
 
 #include "race/racerandom.h"
@@ -78,6 +79,15 @@ public:
     void step(unsigned long ms = FRAME_MS);
     // Steps FRAME_MS frames for `seconds` of race time.
     void run(float seconds);
+
+    // The player's trigger, aimed along `aim` with the camera's
+    // `orientation` (the projectile's): a shot leaves the player's car when
+    // it has ammunition, its weapon is ready and the aim is within FIRE_CONE
+    // of the car's forward axis, spread twice by SHOT_DEVIATION from the
+    // race's generator. True when a shot left.
+    bool fireUserShot(const Ogre::Vector3& aim, const Ogre::Quaternion& orientation);
+    static constexpr float FIRE_CONE      = 0.7f;    // radians between aim and the car's forward axis
+    static constexpr float SHOT_DEVIATION = 0.01f;   // radians, applied twice
 
     // A fingerprint of the race's state now (xxHash, 64 bits): every body's
     // position, orientation and velocities, in the physics world's order,

@@ -61,6 +61,8 @@ public:
     // Parses "name=value" as given to --set.
     static bool setAssignment(const std::string& assignment, std::string& error);
     static void reset();   // every value back to its default
+    // Sets a value kept in a replay; one outside its range is brought into it.
+    static void setValue(Id id, float value);
 
     // "name = value" for the console.
     static std::string show(Id id);

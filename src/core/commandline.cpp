@@ -28,14 +28,21 @@ CommandLine::CommandLine()
     CLI::Option* headlessFlag = app->add_flag("--headless", headless,
         "Runs one race on Track3 without a window or sound, both cars driven by the computer, "
         "as fast as the machine allows; exit status 0 when a car finished, 3 when time ran out");
+    CLI::Option* replayOption = app->add_option("--replay", replayFile,
+        "Plays a recorded race (replays/ in the game's data folder) back in the window; with --headless "
+        "checks it as fast as the machine allows: exit status 0 when it replays the same race, 4 when "
+        "it differs, 2 when the file is refused")
+        ->type_name("FILE");
+    // A replay's race is the recorded one: its car, seed and length come from the file.
     app->add_option("--car", headlessOptions.car, "The player's car in a headless race")
-        ->check(CLI::IsMember({"car1", "car2", "car3"}))->needs(headlessFlag)->capture_default_str();
+        ->check(CLI::IsMember({"car1", "car2", "car3"}))->needs(headlessFlag)->excludes(replayOption)
+        ->capture_default_str();
     app->add_option("--seconds", headlessOptions.seconds, "Race time limit of a headless race")
-        ->check(CLI::Range(0.01, 86400.0))->needs(headlessFlag)->capture_default_str();
+        ->check(CLI::Range(0.01, 86400.0))->needs(headlessFlag)->excludes(replayOption)->capture_default_str();
     app->add_option("--seed", headlessOptions.seed, "Seed of the race's random generator")
-        ->needs(headlessFlag)->capture_default_str();
+        ->needs(headlessFlag)->excludes(replayOption)->capture_default_str();
     app->add_option("--report", headlessOptions.reportFile, "Writes the race report (JSON) to FILE")
-        ->type_name("FILE")->needs(headlessFlag);
+        ->type_name("FILE")->needs(headlessFlag)->excludes(replayOption);
     app->add_flag("--quiet", headlessOptions.quiet, "No summary line after a headless race")
         ->needs(headlessFlag);
 }

@@ -3,6 +3,7 @@
 #include "core/gamemanager.h"
 #include "core/names.h"
 #include "menus/mainmenustate.h"
+#include "race/playstate.h"
 
 #include <Ogre.h>
 #include <OgreTrays.h>
@@ -105,7 +106,12 @@ void LoadState::enter()
     carModel->getTechnique(0)->getPass(0)->createTextureUnitState();
     carModel->load(true);
 
-    changeState(MainMenuState::getSingletonPtr());
+    // "ravelin --replay FILE" goes straight to the recorded race.
+    PlayState* race = PlayState::getSingletonPtr();
+    if (race->hasReplay())
+        changeState(race);
+    else
+        changeState(MainMenuState::getSingletonPtr());
 }
 
 void LoadState::exit()

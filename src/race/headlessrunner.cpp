@@ -7,6 +7,9 @@
 #include "race/icarbehavior.h"
 #include "race/racereport.h"
 #include "race/raceworld.h"
+#include "race/replaydriver.h"
+#include "race/replayfile.h"
+#include "race/tuning.h"
 
 #include <Ogre.h>
 
@@ -47,6 +50,72 @@ int HeadlessRunner::run(const HeadlessOptions& options, const std::string& logFi
         err << "ravelin: the headless race failed: " << e.getDescription() << '\n';
         return EXIT_FAILED;
     }
+}
+
+int HeadlessRunner::replay(const ReplayFile& replay, bool quiet, const std::string& logFile,
+                           std::ostream& out, std::ostream& err)
+{
+    try
+    {
+        HeadlessEngine engine(logFile, ".");
+        engine.loadGamePlugin("Plugin_ParticleFX");
+        engine.addGameGroups();
+        Ogre::SceneManager* scene = engine.getRoot()->createSceneManager("DefaultSceneManager", "ST_GENERIC");
+        const int status = checkReplay(scene, replay, quiet, out);
+        engine.getRoot()->destroySceneManager(scene);
+        return status;
+    }
+    catch (const Ogre::Exception& e)
+    {
+        err << "ravelin: the replay failed: " << e.getDescription() << '\n';
+        return EXIT_FAILED;
+    }
+}
+
+int HeadlessRunner::checkReplay(Ogre::SceneManager* sceneManager, const ReplayFile& replay, bool quiet,
+                                std::ostream& out)
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    float tuning[Tuning::COUNT];
+    for (int i = 0; i < Tuning::COUNT; ++i)
+        tuning[i] = Tuning::get(static_cast<Tuning::Id>(i));
+
+    ReplayDriver::Check check;
+    double simulated = 0;
+    {
+        RaceWorld world(sceneManager, replay.header.seed);
+        ReplayDriver::setup(world, replay.header);
+        check = ReplayDriver::verify(world, replay);
+        simulated = world.getElapsedMs() / 1000.0;
+    }
+    for (int i = 0; i < Tuning::COUNT; ++i)
+        Tuning::setValue(static_cast<Tuning::Id>(i), tuning[i]);
+    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+
+    if (!quiet)
+    {
+        char line[320];
+        if (check.verified)
+            std::snprintf(line, sizeof(line),
+                          "replay verified: %u frames, %.2f s of race (%s, stage %u, seed %llu) in %.2f s, "
+                          "final hash %016llx",
+                          check.frame, simulated, replay.header.car.c_str(), replay.header.stage,
+                          static_cast<unsigned long long>(replay.header.seed), wall,
+                          static_cast<unsigned long long>(check.replayed));
+        else if (check.whole)
+            std::snprintf(line, sizeof(line),
+                          "replay differs at frame %u of %u: state hash %016llx where %016llx was recorded",
+                          check.frame, replay.frameCount, static_cast<unsigned long long>(check.replayed),
+                          static_cast<unsigned long long>(check.recorded));
+        else
+            std::snprintf(line, sizeof(line),
+                          "replay differs at frame %u of %u: check byte %02llx where %02llx was recorded",
+                          check.frame, replay.frameCount, static_cast<unsigned long long>(check.replayed),
+                          static_cast<unsigned long long>(check.recorded));
+        out << line << '\n';
+    }
+    return check.verified ? EXIT_FINISHED : EXIT_REPLAY_DIFFERS;
 }
 
 int HeadlessRunner::race(Ogre::SceneManager* sceneManager, const HeadlessOptions& options,

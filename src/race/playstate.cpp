@@ -16,6 +16,8 @@
 #include "race/enginesound.h"
 #include "race/objectmanager.h"
 #include "race/raceworld.h"
+#include "race/replaydriver.h"
+#include "race/replayfile.h"
 #include "race/trackdata.h"
 #include "race/tuning.h"
 #include "race/usercarbehavior.h"
@@ -32,6 +34,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 
 namespace
@@ -52,8 +55,6 @@ namespace
     const unsigned long kMaxFrameMilliseconds = 250;
 
     const Ogre::Real  kMouseDegrees     = 0.1f;    // chase camera turn per mouse count
-    const Ogre::Real  kFireCone         = 0.7f;    // radians between aim and the car's forward axis
-    const Ogre::Real  kShotDeviation    = 0.01f;   // radians, applied twice
 
     const int         kResultLines      = 7;
     const Ogre::Real  kResultWidth      = 300;     // the result panel at least; wider for a longer line
@@ -114,7 +115,7 @@ PlayState* PlayState::instance = nullptr;
 PlayState::PlayState()
     : stage(1), root(nullptr), camera(nullptr), viewport(nullptr), window(nullptr),
       sceneManager(nullptr), overlayManager(nullptr), trayManager(nullptr), soundManager(nullptr),
-      cameraMan(nullptr), farSky(nullptr),
+      replayFrame(0), replayClock(0), cameraMan(nullptr), farSky(nullptr),
       cameraNode(nullptr), mapWidget(nullptr), hitPointBar(nullptr), speedLabel(nullptr),
       bulletLabel(nullptr), winningPanel(nullptr), dotLayer(nullptr), dot(nullptr),
       mouseHeld(false), physics(nullptr), aiCar(nullptr), userCar(nullptr),
@@ -140,6 +141,21 @@ PlayState* PlayState::getSingletonPtr()
 void PlayState::setCarName(std::string name)
 {
     carName = name;
+}
+
+void PlayState::playReplay(std::unique_ptr<ReplayFile> recorded)
+{
+    replay = std::move(recorded);
+}
+
+bool PlayState::isReplayOver() const
+{
+    return replay && replayFrame >= replay->frames.size();
+}
+
+std::string PlayState::getRecordingPath() const
+{
+    return driver && driver->isRecording() ? driver->getPath() : std::string();
 }
 
 std::string PlayState::carSceneFile(const std::string& name)
@@ -181,8 +197,20 @@ void PlayState::enter()
     sceneManager = root->getSceneManager(Names::kSceneManager);
     window = root->getAutoCreatedWindow();
 
-    race.reset(new RaceWorld(sceneManager, std::random_device()()));
+    if (replay)
+    {
+        // The replay's race, with its tuning; the player's comes back on exit.
+        stage = replay->header.stage;
+        carName = replay->header.car;
+        tuningBefore.clear();
+        for (int i = 0; i < Tuning::COUNT; ++i)
+            tuningBefore.push_back(Tuning::get(static_cast<Tuning::Id>(i)));
+        replayFrame = 0;
+        replayClock = 0;
+    }
+    race.reset(new RaceWorld(sceneManager, replay ? replay->header.seed : std::random_device()()));
     physics = race->getPhysics();
+    driver.reset(new ReplayDriver(*race));
 
     mouseHeld = false;
     freeCamera = true;
@@ -266,7 +294,21 @@ void PlayState::setupRace()
             std::string(kSpeaker) + "unknown car '" + carName + "', racing with car1");
         file = carSceneFile("car1");
     }
-    race->setupRace(built, file, new UserCarBehavior(), new AICarBehavior());
+    if (replay)
+        ReplayDriver::setup(*race, replay->header);
+    else
+    {
+        race->setupRace(built, file, new UserCarBehavior(), new AICarBehavior());
+        // Every race the player drives is recorded; one that cannot be still runs.
+        const std::string folder = ReplayDriver::folder();
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+        const std::string path = ReplayDriver::newPath(folder);
+        const std::string problem = driver->record(path, carSceneFile(carName).empty() ? "car1" : carName, built);
+        Ogre::LogManager::getSingleton().logMessage(
+            std::string(kSpeaker) + (problem.empty() ? "recording the race into " + path
+                                                     : "the race is not recorded: " + problem));
+    }
     userCar = race->getUserCar();
     aiCar = race->getAiCar();
 
@@ -388,6 +430,15 @@ void PlayState::exit()
         console->removeItem("d");
     }
 
+    // The recording ends with the race; the driver goes before the world it drives.
+    endRecording("the race ended");
+    driver.reset();
+    if (replay)
+    {
+        for (std::size_t i = 0; i < tuningBefore.size(); ++i)
+            Tuning::setValue(static_cast<Tuning::Id>(i), tuningBefore[i]);
+        replay.reset();
+    }
     // Controllers, registry with every world object, track data, physics
     // world, then the scene.
     userCar = nullptr;
@@ -596,7 +647,10 @@ void PlayState::resume()
 void PlayState::update(unsigned long frameMilliseconds)
 {
     const unsigned long elapsedMilliseconds = std::min(frameMilliseconds, kMaxFrameMilliseconds);
-    race->step(elapsedMilliseconds);
+    if (replay)
+        playRecordedFrames(elapsedMilliseconds);
+    else
+        driver->step(elapsedMilliseconds);
 
     Ogre::SceneNode* chassis = userCar->getChassisNode();
     soundManager->FrameStarted(chassis, static_cast<Ogre::Real>(elapsedMilliseconds));
@@ -610,6 +664,42 @@ void PlayState::update(unsigned long frameMilliseconds)
                            physics->getLinearVelocity(aiChassis).length());
 
     consoleView.update();
+}
+
+// The recorded frames due in `frameMilliseconds` of real time, at their
+// own lengths, so the replay runs at the pace it was played; the chase
+// camera turns as it did. The race stands still after the last one.
+void PlayState::playRecordedFrames(unsigned long frameMilliseconds)
+{
+    if (isReplayOver())
+        return;
+    replayClock += frameMilliseconds;
+    while (replayFrame < replay->frames.size() && replayClock >= replay->frames[replayFrame].ms)
+    {
+        const ReplayFrame& frame = replay->frames[replayFrame++];
+        replayClock -= frame.ms;
+        if (!freeCamera && (frame.mouseX || frame.mouseY))
+        {
+            chaseCameraNode->yaw(Ogre::Degree(-frame.mouseX * kMouseDegrees), Ogre::Node::TS_LOCAL);
+            cameraNode->pitch(Ogre::Degree(-frame.mouseY * kMouseDegrees), Ogre::Node::TS_LOCAL);
+        }
+        ReplayDriver::play(*race, frame);
+    }
+    if (isReplayOver())
+        Ogre::LogManager::getSingleton().logMessage(
+            std::string(kSpeaker) + "replay finished after " + std::to_string(replay->frames.size()) + " frames");
+}
+
+void PlayState::endRecording(const char* why)
+{
+    if (!driver || !driver->isRecording())
+        return;
+    const std::string path = driver->getPath();
+    const std::string problem = driver->finish();
+    Ogre::LogManager::getSingleton().logMessage(
+        std::string(kSpeaker) + (problem.empty() ? std::string("replay written to ") + path + " (" + why + ")"
+                                                 : "the replay is lost: " + problem));
+    ReplayDriver::keepNewest(ReplayDriver::folder(), ReplayDriver::KEEP);
 }
 
 // ============================================================================
@@ -626,7 +716,7 @@ void PlayState::keyPressed(const OIS::KeyEvent& event)
 
     if (freeCamera)
         cameraMan->keyPressed(toCameraKey(event, OgreBites::KEYDOWN));
-    else
+    else if (!replay)
         UserCarBehavior::handleKeyPressed(event);
 
     switch (event.key)
@@ -661,7 +751,7 @@ void PlayState::keyReleased(const OIS::KeyEvent& event)
 
     if (freeCamera)
         cameraMan->keyReleased(toCameraKey(event, OgreBites::KEYUP));
-    else
+    else if (!replay)
         UserCarBehavior::handleKeyReleased(event);
 
     switch (event.key)
@@ -692,8 +782,13 @@ void PlayState::mouseMoved(const OIS::MouseEvent& event)
         return;
     }
 
-    chaseCameraNode->yaw(Ogre::Degree(-event.state.X.rel * kMouseDegrees), Ogre::Node::TS_LOCAL);
-    cameraNode->pitch(Ogre::Degree(-event.state.Y.rel * kMouseDegrees), Ogre::Node::TS_LOCAL);
+    // During a replay the recorded motion turns the chase camera.
+    if (!replay)
+    {
+        chaseCameraNode->yaw(Ogre::Degree(-event.state.X.rel * kMouseDegrees), Ogre::Node::TS_LOCAL);
+        cameraNode->pitch(Ogre::Degree(-event.state.Y.rel * kMouseDegrees), Ogre::Node::TS_LOCAL);
+        driver->addMouseMotion(event.state.X.rel, event.state.Y.rel);
+    }
     trayManager->getCursorContainer()->setPosition(0.5f * window->getWidth(), 0.5f * window->getHeight());
 }
 
@@ -703,7 +798,7 @@ void PlayState::mousePressed(const OIS::MouseEvent& event, OIS::MouseButtonID id
     mouseHeld = true;
     // The free camera looks around while any button is held.
     cameraMan->mousePressed(TrayInput::toButtonEvent(event, OIS::MB_Left, OgreBites::MOUSEBUTTONDOWN));
-    if (!freeCamera)
+    if (!freeCamera && !replay)
     {
         ++triggerPulls;
         fire();
@@ -720,25 +815,12 @@ void PlayState::mouseReleased(const OIS::MouseEvent& event, OIS::MouseButtonID i
     }
 }
 
+// The shot goes where the chase camera looks (RaceWorld::fireUserShot),
+// through the driver, which records the pull.
 void PlayState::fire()
 {
-    Ogre::SceneNode* chassis = userCar->getChassisNode();
-    if (!chassis || userCar->getAmmo() < 1 || !userCar->canFire())
-        return;
-
-    const Ogre::Vector3 forward = chassis->convertLocalToWorldPosition(Ogre::Vector3(0, 0, 1)) -
-                                  chassis->_getDerivedPosition();
-    const Ogre::Vector3 aim = camera->getDerivedDirection();
-    if (forward.angleBetween(aim) > Ogre::Radian(kFireCone))
-        return;
-
-    const Ogre::Vector3 muzzle = chassis->convertLocalToWorldPosition(Ogre::Vector3(1.5f, 1, 0.75f));
-    Ogre::Vector3 direction = aim.normalisedCopy();
-    direction = race->getRandom().deviate(direction, Ogre::Radian(kShotDeviation));
-    direction = race->getRandom().deviate(direction, Ogre::Radian(kShotDeviation));
-    ObjectManager::fireBullet(muzzle, direction, Tuning::get(Tuning::SHOT_SPEED), camera->getDerivedOrientation(), userCar);
-    userCar->markFired(true);
-    ++shotsFired;
+    if (driver->pullTrigger(camera->getDerivedDirection(), camera->getDerivedOrientation()))
+        ++shotsFired;
 }
 
 // ============================================================================
@@ -802,6 +884,8 @@ void PlayState::cycleChaseView()
 void PlayState::spawnTestObject(const std::vector<std::string>&)
 {
     PlayState* race = getSingletonPtr();
+    // A body the race did not make cannot be replayed: the recording ends before it.
+    race->endRecording("the console added a test body");
     Ogre::SceneManager* scene = race->sceneManager;
     static const char* const meshes[3] = { "cube.mesh", "sphere.mesh", "ninja.mesh" };
     const int pick = static_cast<int>(race->race->getRandom().unit() * 3);
@@ -821,6 +905,7 @@ void PlayState::spawnTestObject(const std::vector<std::string>&)
 void PlayState::spawnTestSphere(const std::vector<std::string>&)
 {
     PlayState* race = getSingletonPtr();
+    race->endRecording("the console added a test body");
     Ogre::SceneManager* scene = race->sceneManager;
     Ogre::SceneNode* chassis = race->userCar->getChassisNode();
     const Ogre::Vector3 at = chassis ? chassis->_getDerivedPosition() : Ogre::Vector3::ZERO;

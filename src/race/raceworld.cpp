@@ -9,6 +9,7 @@
 #include "race/carcontroller.h"
 #include "race/objectmanager.h"
 #include "race/trackdata.h"
+#include "race/tuning.h"
 #include "race/usercarbehavior.h"
 #include "scene/carloader.h"
 #include "scene/dotsceneloader.h"
@@ -143,6 +144,26 @@ void RaceWorld::step(unsigned long ms)
     ObjectManager::getSingletonPtr()->update(ms);
     ++frameCount;
     elapsedMs += ms;
+}
+
+bool RaceWorld::fireUserShot(const Ogre::Vector3& aim, const Ogre::Quaternion& orientation)
+{
+    Ogre::SceneNode* chassis = userCar ? userCar->getChassisNode() : nullptr;
+    if (!chassis || userCar->getAmmo() < 1 || !userCar->canFire())
+        return false;
+
+    const Ogre::Vector3 forward = chassis->convertLocalToWorldPosition(Ogre::Vector3(0, 0, 1)) -
+                                  chassis->_getDerivedPosition();
+    if (forward.angleBetween(aim) > Ogre::Radian(FIRE_CONE))
+        return false;
+
+    const Ogre::Vector3 muzzle = chassis->convertLocalToWorldPosition(Ogre::Vector3(1.5f, 1, 0.75f));
+    Ogre::Vector3 direction = aim.normalisedCopy();
+    direction = random.deviate(direction, Ogre::Radian(SHOT_DEVIATION));
+    direction = random.deviate(direction, Ogre::Radian(SHOT_DEVIATION));
+    ObjectManager::fireBullet(muzzle, direction, Tuning::get(Tuning::SHOT_SPEED), orientation, userCar);
+    userCar->markFired(true);
+    return true;
 }
 
 void RaceWorld::run(float seconds)

@@ -1,5 +1,6 @@
 #include "race/tuning.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -132,6 +133,13 @@ bool Tuning::setAssignment(const std::string& assignment, std::string& error)
         return false;
     }
     return set(assignment.substr(0, equals), assignment.substr(equals + 1), error);
+}
+
+void Tuning::setValue(Id id, float value)
+{
+    if (id < 0 || id >= COUNT || !std::isfinite(value))
+        return;
+    values[id] = std::max(ENTRIES[id].minimum, std::min(ENTRIES[id].maximum, value));
 }
 
 void Tuning::reset()

@@ -6,7 +6,9 @@
 # and D at speed, a click, the screenshot key -> Escape -> "Quit to Main Menu" -> "Quit". It must end with
 # exit code 0, a log without exceptions, the race on the third car, the car
 # moved by W and never respawned, the click seen by the race and a JPEG
-# screenshot written.
+# screenshot written. The race's recording must then replay as the same race
+# without a window ("replay verified") and play back in the window to its
+# end, with Escape leading out.
 # Runs in a private copy of the game directory.
 #   bash race_run.sh GAME_DIR
 #
@@ -82,4 +84,40 @@ done
 wait_exit 5 || fail "the program is still running after the clicks"
 [ "$exit_code" -eq 0 ] || fail "exit code $exit_code"
 grep -qi "exception" "$log" && fail "the log reports an exception"
+
+# The race was recorded, and the recording is the same race when replayed
+# without a window.
+replay="$(sed -n 's/.*\[PlayState\] replay written to \([^ ]*\) .*/\1/p' "$log" | tail -1)"
+[ -n "$replay" ] && [ -f "$work/$replay" ] || fail "the race was not recorded: $(grep -i 'replay\|record' "$log" | tail -2)"
+say "recorded $replay ($(stat -c %s "$work/$replay") bytes)"
+verdict="$(cd "$work" && ./ravelin --replay "$replay" --headless 2>&1)"
+status=$?
+say "$verdict"
+[ "$status" -eq 0 ] && grep -q "^replay verified" <<< "$verdict" || fail "the recorded race does not replay (status $status)"
+
+# Played back in the window: straight into the race, to the replay's end;
+# Escape still pauses and leads out.
+cat > "$work/playback.sh" <<SCRIPT
+#!/bin/sh
+exec "$work/ravelin" --replay "$replay"
+SCRIPT
+chmod +x "$work/playback.sh"
+mv "$log" "$work/race.log"   # the playback's log starts afresh
+gamerun_program="$work/playback.sh" gamerun_start
+wait_log "\[PlayState\] race ready on stage 1 with car3" 240 || fail "--replay did not start the recorded race"
+wait_log "\[PlayState\] replay finished after" 120 || fail "the replay did not play to its end"
+grep -q "\[PlayState\] recording the race" "$log" && fail "the playback was recorded as a race"
+window="$(xdotool search --name "Team Ravelin Game" | head -1)"
+xdotool windowfocus --sync "$window" >/dev/null 2>&1 || fail "could not focus the game window"
+xdotool key Escape
+wait_log "\[PauseState\] race paused" 60 || fail "Escape did not pause the replay"
+click_until "${quit_race[@]}" "\[PlayState\] race left" || fail "\"Quit to Main Menu\" did not end the replay"
+for _ in $(seq 1 30); do
+    kill -0 "$game_pid" 2>/dev/null || break
+    xdotool mousemove "${quit_game[@]}" sleep 0.2 click 1 >/dev/null 2>&1
+    sleep 1
+done
+wait_exit 5 || fail "the program is still running after the replay"
+[ "$exit_code" -eq 0 ] || fail "exit code $exit_code after the replay"
+say "replayed in the window"
 say "ok"

@@ -35,6 +35,11 @@ namespace
         {{"--headless", "--car", "car4"}, 2, "",                 "car4"},
         {{"--headless", "--seconds", "-5"}, 2, "",               "--seconds"},
         {{"--seed", "3"},          2, "",                        "--headless"},
+        {{"--replay", "race.replay"}, -1, "",                    ""},
+        {{"--replay", "race.replay", "--headless", "--quiet"}, -1, "", ""},
+        {{"--replay"},             2, "",                        "--replay"},
+        {{"--replay", "r.replay", "--headless", "--car", "car2"}, 2, "", "--car"},
+        {{"--replay", "r.replay", "--headless", "--seconds", "5"}, 2, "", "--seconds"},
     };
 }
 
@@ -87,6 +92,13 @@ TEST(CommandLine, HeadlessOptionsReachTheRunner)
     ASSERT_FALSE(game.parse(1, plain, out, err).has_value());
     EXPECT_FALSE(game.isHeadless());
     EXPECT_EQ(600.0, game.getHeadlessOptions().seconds);
+    EXPECT_EQ("", game.getReplayFile());
+
+    const char* replay[] = { "ravelin", "--replay", "replays/race.replay", "--headless" };
+    CommandLine replayLine;
+    ASSERT_FALSE(replayLine.parse(4, replay, out, err).has_value()) << err.str();
+    EXPECT_TRUE(replayLine.isHeadless());
+    EXPECT_EQ("replays/race.replay", replayLine.getReplayFile());
 }
 
 TEST(CommandLine, SetAppliesTuningValues)

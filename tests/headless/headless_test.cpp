@@ -161,3 +161,30 @@ TEST(HeadlessRace, ReportFileThatCannotBeWrittenFailsTheRun)
     EXPECT_NE(std::string::npos, slurp(err).find("cannot write the report")) << slurp(err);
     std::remove(err.c_str());
 }
+
+// A replay that cannot be used ends the program at once, window or not:
+// one line naming the file and the reason, status 2, nothing else.
+TEST(HeadlessReplay, BadFileIsRefusedWithOneLineAndStatusTwo)
+{
+    const std::string garbage = scratch("garbage.replay");
+    std::ofstream(garbage, std::ios::binary) << "RVREPLAY\x07";
+    const struct { std::string arguments; const char* reason; } rows[] = {
+        { "--replay /nonexistent/race.replay --headless", "cannot be opened" },
+        { "--replay '" + garbage + "' --headless",        "truncated" },
+        { "--replay '" + garbage + "'",                   "truncated" },   // before any window
+        { "--replay race.replay --headless --seed 4",     "--seed" },      // the file holds the seed
+    };
+    const std::string err = scratch("err_replay.txt");
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.arguments);
+        const Outcome run = runGame(row.arguments, err);
+        EXPECT_EQ(2, run.status);
+        EXPECT_EQ("", run.out);
+        const std::string text = slurp(err);
+        EXPECT_EQ(1, std::count(text.begin(), text.end(), '\n')) << text;
+        EXPECT_NE(std::string::npos, text.find(row.reason)) << text;
+    }
+    std::remove(garbage.c_str());
+    std::remove(err.c_str());
+}

@@ -1,0 +1,246 @@
+// Record and replay: a race driven by scripted keys, trigger pulls, mouse
+// motion and a console tuning change goes through the driver the window
+// uses, into a file; replayed it is the same race, frame by frame, in
+// process and through "ravelin --replay FILE --headless"; a one-byte change
+// of its input is caught at the frame it changes.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <OgreSceneNode.h>
+
+#include "headlessrace.h"
+
+#include "race/aicarbehavior.h"
+#include "race/car.h"
+#include "race/headlessrunner.h"
+#include "race/raceworld.h"
+#include "race/replaydriver.h"
+#include "race/replayfile.h"
+#include "race/tuning.h"
+#include "race/usercarbehavior.h"
+
+namespace
+{
+    const std::uint64_t kSeed   = 23;
+    const int           kFrames = 900;   // 15 s at 60 frames a second
+    const int           kEdited = 401;   // the frame (from 1) whose input the tests change: keys only
+
+    std::string scratch(const std::string& name)
+    {
+        return "/tmp/ravelin_replay_" + std::to_string(::getpid()) + "_" + name;
+    }
+
+    void key(OIS::KeyCode code, bool down)
+    {
+        if (down)
+            UserCarBehavior::handleKeyPressed(OIS::KeyEvent(nullptr, code, 0));
+        else
+            UserCarBehavior::handleKeyReleased(OIS::KeyEvent(nullptr, code, 0));
+    }
+
+    // The player's script: full throttle with a few turns, a boost and a
+    // brake, the trigger pulled every second along the car's nose, the
+    // camera moved, and the shot speed changed from the console mid-race.
+    // Frames alternate 16 and 17 ms as a 60 Hz display gives them.
+    void recordRace(const std::string& path)
+    {
+        RaceWorld world(headless::sceneManager(), kSeed);
+        world.setupRace(1, RaceWorld::carSceneFile("car2"), new UserCarBehavior(), new AICarBehavior());
+        ReplayDriver driver(world);
+        ASSERT_EQ("", driver.record(path, "car2", 1));
+        key(OIS::KC_W, true);
+        for (int f = 0; f < kFrames; ++f)
+        {
+            if (f == 120) key(OIS::KC_A, true);
+            if (f == 150) key(OIS::KC_A, false);
+            if (f == 250) key(OIS::KC_LSHIFT, true);
+            if (f == 320) key(OIS::KC_LSHIFT, false);
+            if (f == 500) key(OIS::KC_D, true);
+            if (f == 530) key(OIS::KC_D, false);
+            if (f == 600) key(OIS::KC_S, true);
+            if (f == 640) key(OIS::KC_S, false);
+            if (f == 450)
+            {
+                std::string error;
+                ASSERT_TRUE(Tuning::set("shot_speed", "150", error)) << error;
+            }
+            if (f % 60 == 30)
+            {
+                Ogre::SceneNode* chassis = world.getUserCar()->getChassisNode();
+                driver.pullTrigger(chassis->_getDerivedOrientation() * Ogre::Vector3::UNIT_Z,
+                                   chassis->_getDerivedOrientation());
+            }
+            if (f % 7 == 0)
+                driver.addMouseMotion(3, -2);
+            driver.step(f % 3 == 2 ? 17 : 16);
+        }
+        ASSERT_EQ("", driver.finish());
+        Tuning::reset();
+    }
+
+    std::string slurp(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        return bytes.str();
+    }
+
+    struct Outcome
+    {
+        int         status;
+        std::string out;
+    };
+
+    // The game program, in the game directory, standard error to `errFile`.
+    Outcome runGame(const std::string& arguments, const std::string& errFile)
+    {
+        const std::string command = std::string("cd '") + RAVELIN_GAME_DIR + "' && ./ravelin " + arguments +
+                                    " 2>'" + errFile + "'";
+        Outcome run{-1, ""};
+        FILE* pipe = ::popen(command.c_str(), "r");
+        if (!pipe)
+            return run;
+        char buffer[4096];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+            run.out.append(buffer, n);
+        const int raw = ::pclose(pipe);
+        run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        return run;
+    }
+
+    class Replay : public ::testing::Test
+    {
+    protected:
+        static void SetUpTestSuite()
+        {
+            path = scratch("race.replay");
+            recordRace(path);
+        }
+        static void TearDownTestSuite() { std::remove(path.c_str()); }
+
+        // Replays `file` in process as the headless check does.
+        static ReplayDriver::Check check(const ReplayFile& file)
+        {
+            RaceWorld world(headless::sceneManager(), file.header.seed);
+            ReplayDriver::setup(world, file.header);
+            const ReplayDriver::Check result = ReplayDriver::verify(world, file);
+            Tuning::reset();
+            return result;
+        }
+
+        // The recorded file with one byte of frame `frame` (from 1) changed:
+        // `offset` bytes into the frame, set to `value`.
+        static std::string edited(int frame, int offset, unsigned char value)
+        {
+            ReplayFile file;
+            EXPECT_EQ("", file.load(path));
+            std::string bytes = slurp(path);
+            bytes[file.frameOffsets.at(frame - 1) + offset] = static_cast<char>(value);
+            const std::string out = scratch("edited.replay");
+            std::ofstream(out, std::ios::binary) << bytes;
+            return out;
+        }
+
+        static std::string path;
+    };
+    std::string Replay::path;
+}
+
+TEST_F(Replay, RecordedRaceReplaysBitForBit)
+{
+    ReplayFile file;
+    ASSERT_EQ("", file.load(path));
+    EXPECT_EQ(kSeed, file.header.seed);
+    EXPECT_EQ("car2", file.header.car);
+    ASSERT_EQ(static_cast<size_t>(kFrames), file.frames.size());
+    EXPECT_EQ(static_cast<size_t>(kFrames / ReplayFile::HASH_INTERVAL), file.hashes.size());
+    // The script reached the file: keys, pulls, the tuning change and mouse motion.
+    EXPECT_EQ(ReplayFile::KEY_ACCELERATE | ReplayFile::KEY_LEFT, file.frames[130].keys);
+    EXPECT_EQ(1u, file.frames[30].shots.size());
+    ASSERT_EQ(1u, file.frames[450].tuning.size());
+    EXPECT_EQ(Tuning::SHOT_SPEED, file.frames[450].tuning[0].id);
+    EXPECT_EQ(3, file.frames[0].mouseX);
+    RecordProperty("replay_bytes", static_cast<int>(slurp(path).size()));   // for the size figure
+
+    const ReplayDriver::Check result = check(file);
+    EXPECT_TRUE(result.verified) << "differs at frame " << result.frame;
+    EXPECT_EQ(static_cast<std::uint32_t>(kFrames), result.frame);
+    EXPECT_EQ(file.finalHash, result.replayed);
+
+    // The command line's check gives the same answer in another process.
+    const std::string err = scratch("err.txt");
+    const Outcome run = runGame("--replay '" + path + "' --headless", err);
+    EXPECT_EQ(0, run.status) << run.out << slurp(err);
+    EXPECT_EQ(0u, run.out.find("replay verified: 900 frames")) << run.out;
+    std::remove(err.c_str());
+}
+
+// Keys are read by the car's behaviour after the frame's physics step, so a
+// key changed in frame N moves the car from frame N + 1; a frame's length
+// changes that frame's own step. The check byte (the low byte of the state
+// hash) may by chance agree once, so the report may come one frame later.
+TEST_F(Replay, OneByteOfInputChangedIsCaughtAtTheFrameItChanges)
+{
+    const struct { const char* what; int offset; unsigned char value; int from; int to; } rows[] = {
+        { "throttle released",    1, 0,  kEdited + 1, kEdited + 2 },
+        { "a frame 4 ms longer",  0, 20, kEdited,     kEdited + 1 },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        const std::string changed = edited(kEdited, row.offset, row.value);
+        ReplayFile file;
+        ASSERT_EQ("", file.load(changed));
+        const ReplayDriver::Check result = check(file);
+        EXPECT_FALSE(result.verified);
+        EXPECT_GE(static_cast<int>(result.frame), row.from);
+        EXPECT_LE(static_cast<int>(result.frame), row.to);
+
+        const std::string err = scratch("err.txt");
+        const Outcome run = runGame("--replay '" + changed + "' --headless", err);
+        EXPECT_EQ(HeadlessRunner::EXIT_REPLAY_DIFFERS, run.status) << run.out << slurp(err);
+        EXPECT_EQ(0u, run.out.find("replay differs at frame " + std::to_string(result.frame) + " of 900"))
+            << run.out;
+        std::remove(err.c_str());
+        std::remove(changed.c_str());
+    }
+}
+
+TEST(ReplayFolder, KeepsTheTenNewestAndNoPartFiles)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = scratch("folder");
+    fs::create_directories(folder);
+    const auto now = fs::file_time_type::clock::now();
+    for (int i = 0; i < 12; ++i)
+    {
+        const fs::path file = folder / ("race-" + std::to_string(100 + i) + ".replay");
+        std::ofstream(file) << i;
+        fs::last_write_time(file, now - std::chrono::minutes(60 - i));
+    }
+    std::ofstream(folder / "race-old.replay.part") << "crashed";
+    std::ofstream(folder / "notes.txt") << "mine";
+    const std::string fresh = ReplayDriver::newPath(folder.string());
+    std::ofstream(fresh) << "new";
+
+    ReplayDriver::keepNewest(folder.string(), ReplayDriver::KEEP);
+    EXPECT_FALSE(fs::exists(folder / "race-100.replay"));
+    EXPECT_FALSE(fs::exists(folder / "race-101.replay"));
+    EXPECT_FALSE(fs::exists(folder / "race-102.replay"));
+    EXPECT_TRUE(fs::exists(folder / "race-103.replay"));
+    EXPECT_TRUE(fs::exists(fresh));
+    EXPECT_FALSE(fs::exists(folder / "race-old.replay.part"));
+    EXPECT_TRUE(fs::exists(folder / "notes.txt"));
+    // A second race in the same second gets its own name.
+    EXPECT_NE(fresh, ReplayDriver::newPath(folder.string()));
+    fs::remove_all(folder);
+}
