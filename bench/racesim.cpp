@@ -2,7 +2,7 @@
 // step, then the registry's update with both computer drivers armed against
 // each other, as "ravelin --headless" races), headless. A small timing
 // harness printing medians and the 99th percentile: a whole headless race,
-// the race frame, Bullet's raw step of the same world, and the race frame
+// the race frame, Bullet's share of the same frames, and the race frame
 // with 200 projectiles kept in flight.
 #include <algorithm>
 #include <chrono>
@@ -79,19 +79,50 @@ namespace
         return summarise(samples);
     }
 
-    // Bullet's own step of the same world, nothing of the game around it:
-    // what a frame could cost at the least.
-    Figures measureRawStep(RaceWorld& world, int steps)
+    // Bullet's own share of the same race frames: the time spent inside its
+    // substeps (from the pre-tick to the post-tick callback), with the
+    // cars driving and shooting, so every body is awake and every force
+    // acts. Stepping the world on its own would let the cars roll to a stop
+    // and fall asleep, and would time a world that does nothing.
+    struct BulletShare
+    {
+        Clock::time_point substepStart;
+        double            frameUs = 0.0;
+    };
+
+    void preTick(btDynamicsWorld* world, btScalar)
+    {
+        static_cast<BulletShare*>(world->getWorldUserInfo())->substepStart = Clock::now();
+    }
+
+    void postTick(btDynamicsWorld* world, btScalar)
+    {
+        BulletShare* share = static_cast<BulletShare*>(world->getWorldUserInfo());
+        share->frameUs += std::chrono::duration<double, std::micro>(Clock::now() - share->substepStart).count();
+    }
+
+    // Fills `frame` with the whole race frames and returns Bullet's share of
+    // the same frames.
+    Figures measureBulletShare(RaceWorld& world, int frames, Figures& frame)
     {
         btDiscreteDynamicsWorld* bullet = world.getPhysics()->getDynamicsWorld()->getBulletWorld();
-        std::vector<double> samples;
-        samples.reserve(steps);
-        for (int i = 0; i < steps; ++i)
+        BulletShare share;
+        bullet->setInternalTickCallback(preTick, &share, true);
+        bullet->setInternalTickCallback(postTick, &share, false);
+        std::vector<double> samples, whole;
+        samples.reserve(frames);
+        whole.reserve(frames);
+        for (int i = 0; i < frames; ++i)
         {
+            share.frameUs = 0.0;
             const Clock::time_point start = Clock::now();
-            bullet->stepSimulation(1.0f / 60.0f, 1, 1.0f / 60.0f);
-            samples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+            world.step();
+            whole.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+            samples.push_back(share.frameUs);
         }
+        frame = summarise(whole);
+        bullet->setInternalTickCallback(nullptr, nullptr, true);
+        bullet->setInternalTickCallback(nullptr, nullptr, false);
         return summarise(samples);
     }
 }
@@ -133,13 +164,14 @@ int main()
     world.run(20.0f);   // past the first pickups: both cars shoot
 
     const Figures plain = measure(world, user, 0, frames);
-    const Figures raw = measureRawStep(world, frames);
+    Figures sameFrames;
+    const Figures raw = measureBulletShare(world, frames, sameFrames);
     const Figures loaded = measure(world, user, 200, frames);
 
     std::printf("race frame, Track3, both cars driving and shooting: median %.1f us, p99 %.1f us, %.0fx real time\n",
                 plain.median, plain.p99, frameUs / plain.median);
-    std::printf("raw Bullet step of the same world: median %.1f us; race frame / raw step %.2f\n",
-                raw.median, plain.median / raw.median);
+    std::printf("Bullet's substeps within race frames: median %.1f us against the whole frame's %.1f us; frame / Bullet %.2f\n",
+                raw.median, sameFrames.median, sameFrames.median / raw.median);
     std::printf("race frame with 200 projectiles in flight: median %.1f us, p99 %.1f us (%d in flight)\n",
                 loaded.median, loaded.p99, bulletsInFlight());
     std::printf("shots fired: userCar1 %d, aiCar1 %d\n", user->getLedger().getShotsFired(),
