@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/gamestate.h"
+#include "core/singleton.h"
 
 namespace Ogre
 {
@@ -13,11 +14,10 @@ namespace Ogre
     class Viewport;
 }
 
-class ExitState : public GameState
+class ExitState : public Singleton<ExitState>, public GameState
 {
 public:
     ~ExitState() override;
-    static ExitState* getSingletonPtr();
 
     void enter() override;
     void exit() override;
@@ -33,10 +33,9 @@ public:
 
 private:
     ExitState();
+    friend class Singleton<ExitState>;
 
     Ogre::Root*         root;           // engine root of the pass; not owned
     Ogre::SceneManager* sceneManager;   // "ST_GENERIC"; not owned
     Ogre::Viewport*     viewport;       // camera-less viewport; owned by the window
-
-    static ExitState* instance;         // the singleton, null once deleted
 };

@@ -6,6 +6,8 @@
 // every engine pass and fetches a fresh one at the start of the next.
 #pragma once
 
+#include "core/singleton.h"
+
 #include <OIS.h>
 
 #include <map>
@@ -14,12 +16,10 @@
 
 namespace Ogre { class RenderWindow; }
 
-class InputManager : public OIS::KeyListener, public OIS::MouseListener, public OIS::JoyStickListener
+class InputManager : public Singleton<InputManager>, public OIS::KeyListener, public OIS::MouseListener, public OIS::JoyStickListener
 {
 public:
     ~InputManager() override;
-
-    static InputManager* getSingletonPtr();
 
     void initialise(Ogre::RenderWindow* renderWindow);
     void capture();
@@ -61,6 +61,7 @@ public:
 
 private:
     InputManager();
+    friend class Singleton<InputManager>;
     InputManager(const InputManager&) = delete;
     InputManager& operator=(const InputManager&) = delete;
 
@@ -71,6 +72,4 @@ private:
     std::map<std::string, OIS::KeyListener*>       keyListeners;       // by name; not owned
     std::map<std::string, OIS::MouseListener*>     mouseListeners;     // by name; not owned
     std::map<std::string, OIS::JoyStickListener*>  joystickListeners;  // by name; not owned
-
-    static InputManager* instance;   // the live instance, null when none exists
 };

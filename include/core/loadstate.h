@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/gamestate.h"
+#include "core/singleton.h"
 
 #include <string>
 
@@ -18,11 +19,10 @@ namespace Ogre
 }
 namespace OgreBites { class TrayManager; }
 
-class LoadState : public GameState
+class LoadState : public Singleton<LoadState>, public GameState
 {
 public:
     ~LoadState() override;
-    static LoadState* getSingletonPtr();
 
     void enter() override;
     void exit() override;
@@ -43,12 +43,11 @@ public:
 
 private:
     LoadState();
+    friend class Singleton<LoadState>;
 
     Ogre::Root*             root;           // engine root of the pass; not owned
     Ogre::Camera*           camera;         // "LoadCamera"; owned by the scene manager
     Ogre::SceneManager*     sceneManager;   // "ST_GENERIC"; not owned
     Ogre::Viewport*         viewport;       // full-window viewport; owned by the window
     OgreBites::TrayManager* trayManager;    // shared trays; owned by the game manager
-
-    static LoadState* instance;             // the singleton, null once deleted
 };

@@ -14,6 +14,7 @@
 #pragma once
 
 #include "core/gamestate.h"
+#include "core/singleton.h"
 
 #include <OgreFrameListener.h>
 #include <OgreTrays.h>
@@ -35,13 +36,12 @@ namespace Ogre
 }
 class InputManager;
 
-class CarSelectState : public GameState, public Ogre::FrameListener, public OgreBites::TrayListener
+class CarSelectState : public Singleton<CarSelectState>, public GameState, public Ogre::FrameListener, public OgreBites::TrayListener
 {
 public:
     static const int CAR_COUNT = 3;
 
     ~CarSelectState() override;
-    static CarSelectState* getSingletonPtr();
 
     void enter() override;
     void exit() override;
@@ -70,6 +70,7 @@ public:
 
 private:
     CarSelectState();
+    friend class Singleton<CarSelectState>;
 
     void createPictures();
     void loadCars();
@@ -93,6 +94,4 @@ private:
                                                         //   destroyed by exit with its mesh
     Ogre::Rectangle2D*                 backdrop;        // the picture behind the cars; owned, destroyed by exit
     bool                               carRaces[CAR_COUNT]; // its scene gave a chassis: it can race
-
-    static CarSelectState* instance;                    // the singleton, null once deleted
 };

@@ -9,6 +9,7 @@
 
 #include "core/gamestate.h"
 #include "console/consoleview.h"
+#include "core/singleton.h"
 
 #include <OgreTrays.h>
 
@@ -21,11 +22,10 @@ namespace Ogre
     class OverlayManager;
 }
 
-class MainMenuState : public GameState, public OgreBites::TrayListener
+class MainMenuState : public Singleton<MainMenuState>, public GameState, public OgreBites::TrayListener
 {
 public:
     ~MainMenuState() override;
-    static MainMenuState* getSingletonPtr();
 
     void enter() override;
     void exit() override;
@@ -46,6 +46,7 @@ public:
 
 private:
     MainMenuState();
+    friend class Singleton<MainMenuState>;
 
     void showConfigurationScreen();
     void showMainScreen();
@@ -60,6 +61,4 @@ private:
     OgreBites::SelectMenu*  rendererMenu;    // "RendererMenu"; owned by the tray manager
     Ogre::OverlayManager*   overlayManager;  // overlay manager singleton
     ConsoleView             consoleView;     // console overlays and the typed line
-
-    static MainMenuState* instance;          // the singleton, null once deleted
 };

@@ -7,16 +7,16 @@
 #pragma once
 
 #include "core/gamestate.h"
+#include "core/singleton.h"
 
 #include <OgreTrays.h>
 
 namespace Ogre { class Root; }
 
-class PauseState : public GameState, public OgreBites::TrayListener
+class PauseState : public Singleton<PauseState>, public GameState, public OgreBites::TrayListener
 {
 public:
     ~PauseState() override;
-    static PauseState* getSingletonPtr();
 
     void enter() override;
     void exit() override;
@@ -34,12 +34,11 @@ public:
 
 private:
     PauseState();
+    friend class Singleton<PauseState>;
 
     // Back to the main menu: the pop resumes the race, the change exits it.
     void quitToMainMenu();
 
     Ogre::Root*             root;          // engine root of the pass; not owned
     OgreBites::TrayManager* trayManager;   // shared trays; owned by the game manager
-
-    static PauseState* instance;           // the singleton, null once deleted
 };

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/gamestate.h"
+#include "core/singleton.h"
 
 namespace Ogre
 {
@@ -17,11 +18,10 @@ namespace OgreBites { class TrayManager; }
 class SoundManager;
 class InputManager;
 
-class StageSelectState : public GameState
+class StageSelectState : public Singleton<StageSelectState>, public GameState
 {
 public:
     ~StageSelectState() override;
-    static StageSelectState* getSingletonPtr();
 
     void enter() override;
     void exit() override {}
@@ -37,6 +37,7 @@ public:
 
 private:
     StageSelectState();
+    friend class Singleton<StageSelectState>;
 
     Ogre::Root*             root;           // engine root of the pass; not owned
     Ogre::Camera*           camera;         // "StageSelectCamera"; owned by the scene manager
@@ -45,6 +46,4 @@ private:
     OgreBites::TrayManager* trayManager;    // shared trays; owned by the game manager
     SoundManager*           soundManager;   // sound singleton; not owned
     InputManager*           inputManager;   // input singleton; not owned
-
-    static StageSelectState* instance;      // the singleton, null once deleted
 };

@@ -9,15 +9,14 @@
 #include <OgreQuaternion.h>
 #include <OgreVector.h>
 
+#include "core/singleton.h"
 #include "race/physicscontroller.h"
 
 class Bullet;
 
-class BulletController : public PhysicsController
+class BulletController : public Singleton<BulletController>, public PhysicsController
 {
 public:
-    static BulletController* getSingletonPtr();
-    static BulletController* peekSingletonPtr();   // null when none exists; never creates
     ~BulletController() override;
 
     void add(Bullet* bullet, Ogre::Vector3 position, Ogre::Quaternion orientation);
@@ -31,12 +30,11 @@ public:
 
 private:
     BulletController() {}
+    friend class Singleton<BulletController>;
     BulletController(const BulletController&) = delete;
     BulletController& operator=(const BulletController&) = delete;
 
     static bool contains(std::deque<Bullet*>& queue, const Bullet* item);
 
     std::deque<Bullet*> bullets;   // projectiles whose body this controller made
-
-    static BulletController* instance;
 };

@@ -9,15 +9,14 @@
 #include <OgreMath.h>
 #include <OgreVector.h>
 
+#include "core/singleton.h"
 #include "race/physicscontroller.h"
 
 class Car;
 
-class CarController : public PhysicsController
+class CarController : public Singleton<CarController>, public PhysicsController
 {
 public:
-    static CarController* getSingletonPtr();
-    static CarController* peekSingletonPtr();   // null when none exists; never creates
     ~CarController() override;
 
     void add(Car* car, Ogre::Vector3 position);
@@ -53,6 +52,7 @@ public:
 
 private:
     CarController() {}
+    friend class Singleton<CarController>;
     CarController(const CarController&) = delete;
     CarController& operator=(const CarController&) = delete;
 
@@ -62,6 +62,4 @@ private:
 
     std::deque<Car*> cars;          // cars whose rig is complete and drivable
     std::deque<Car*> wreckedCars;   // dead cars without wheel joints; bodies still in the world
-
-    static CarController* instance;
 };

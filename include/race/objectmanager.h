@@ -5,6 +5,8 @@
 // next race's getSingletonPtr() starts with an empty registry.
 #pragma once
 
+#include "core/singleton.h"
+
 #include <map>
 #include <vector>
 
@@ -15,13 +17,9 @@ class Object;
 class Car;
 namespace Ogre { class SceneNode; }
 
-class ObjectManager
+class ObjectManager : public Singleton<ObjectManager>
 {
 public:
-    static ObjectManager* getSingletonPtr();
-    // The registry if one exists, else null; never creates one.
-    static ObjectManager* peekSingletonPtr();
-
     // Spawns one projectile at `position` flying along `direction` at `speed`
     // and registers it; `shooter` is told about the hits.
     static void fireBullet(const Ogre::Vector3& position, const Ogre::Vector3& direction,
@@ -42,11 +40,10 @@ public:
 
 private:
     ObjectManager();
+    friend class Singleton<ObjectManager>;
     ObjectManager(const ObjectManager&) = delete;
     ObjectManager& operator=(const ObjectManager&) = delete;
 
     std::vector<Object*>                objects;  // registered objects in registration order; owned
     std::map<Ogre::SceneNode*, Object*> nodeMap;  // node -> object (object nodes and car wheels)
-
-    static ObjectManager* instance;               // the current registry, null between races
 };

@@ -9,19 +9,8 @@ ExitState::ExitState()
 {
 }
 
-ExitState* ExitState::instance = nullptr;
-
 ExitState::~ExitState()
 {
-    if (instance == this)
-        instance = nullptr;
-}
-
-ExitState* ExitState::getSingletonPtr()
-{
-    if (!instance)
-        instance = new ExitState();
-    return instance;
 }
 
 void ExitState::enter()

@@ -4,8 +4,6 @@
 
 #include <sstream>
 
-InputManager* InputManager::instance = nullptr;
-
 InputManager::InputManager()
     : inputSystem(nullptr), mouse(nullptr), keyboard(nullptr)
 {
@@ -31,18 +29,9 @@ InputManager::~InputManager()
         OIS::InputManager::destroyInputSystem(inputSystem);
         inputSystem = nullptr;
     }
-    if (instance == this)
-        instance = nullptr;
     keyListeners.clear();
     mouseListeners.clear();
     joystickListeners.clear();
-}
-
-InputManager* InputManager::getSingletonPtr()
-{
-    if (!instance)
-        instance = new InputManager();
-    return instance;
 }
 
 void InputManager::initialise(Ogre::RenderWindow* renderWindow)

@@ -36,8 +36,6 @@ namespace
     }
 }
 
-LoadState* LoadState::instance = nullptr;
-
 LoadState::LoadState()
     : root(nullptr), camera(nullptr), sceneManager(nullptr), viewport(nullptr), trayManager(nullptr)
 {
@@ -45,15 +43,6 @@ LoadState::LoadState()
 
 LoadState::~LoadState()
 {
-    if (instance == this)
-        instance = nullptr;
-}
-
-LoadState* LoadState::getSingletonPtr()
-{
-    if (!instance)
-        instance = new LoadState();
-    return instance;
 }
 
 std::string LoadState::findShaderCachePath()

@@ -58,8 +58,6 @@ namespace
     }
 }
 
-CarSelectState* CarSelectState::instance = nullptr;
-
 CarSelectState::CarSelectState()
     : root(nullptr), camera(nullptr), viewport(nullptr), sceneManager(nullptr),
       overlayManager(nullptr), trayManager(nullptr), inputManager(nullptr), carMenu(nullptr),
@@ -71,15 +69,6 @@ CarSelectState::CarSelectState()
 
 CarSelectState::~CarSelectState()
 {
-    if (instance == this)
-        instance = nullptr;
-}
-
-CarSelectState* CarSelectState::getSingletonPtr()
-{
-    if (!instance)
-        instance = new CarSelectState();
-    return instance;
 }
 
 // ============================================================================

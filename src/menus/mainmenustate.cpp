@@ -20,8 +20,6 @@ namespace
     const size_t       kFirstOption   = 3;   // centre tray: label, renderer menu, separator, options...
 }
 
-MainMenuState* MainMenuState::instance = nullptr;
-
 MainMenuState::MainMenuState()
     : root(nullptr), camera(nullptr), sceneManager(nullptr), viewport(nullptr),
       trayManager(nullptr), rendererMenu(nullptr), overlayManager(nullptr)
@@ -30,15 +28,6 @@ MainMenuState::MainMenuState()
 
 MainMenuState::~MainMenuState()
 {
-    if (instance == this)
-        instance = nullptr;
-}
-
-MainMenuState* MainMenuState::getSingletonPtr()
-{
-    if (!instance)
-        instance = new MainMenuState();
-    return instance;
 }
 
 void MainMenuState::enter()

@@ -6,8 +6,6 @@
 
 #include <Ogre.h>
 
-PauseState* PauseState::instance = nullptr;
-
 PauseState::PauseState()
     : root(nullptr), trayManager(nullptr)
 {
@@ -15,15 +13,6 @@ PauseState::PauseState()
 
 PauseState::~PauseState()
 {
-    if (instance == this)
-        instance = nullptr;
-}
-
-PauseState* PauseState::getSingletonPtr()
-{
-    if (!instance)
-        instance = new PauseState();
-    return instance;
 }
 
 void PauseState::enter()

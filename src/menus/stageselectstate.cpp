@@ -7,8 +7,6 @@
 
 #include <Ogre.h>
 
-StageSelectState* StageSelectState::instance = nullptr;
-
 StageSelectState::StageSelectState()
     : root(nullptr), camera(nullptr), viewport(nullptr), sceneManager(nullptr),
       trayManager(nullptr), soundManager(nullptr), inputManager(nullptr)
@@ -17,15 +15,6 @@ StageSelectState::StageSelectState()
 
 StageSelectState::~StageSelectState()
 {
-    if (instance == this)
-        instance = nullptr;
-}
-
-StageSelectState* StageSelectState::getSingletonPtr()
-{
-    if (!instance)
-        instance = new StageSelectState();
-    return instance;
 }
 
 void StageSelectState::enter()

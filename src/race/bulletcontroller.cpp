@@ -14,26 +14,10 @@ namespace
     const Ogre::Vector3 PROJECTILE_GRAVITY(0.0f, 0.1f, 0.0f);
 }
 
-BulletController* BulletController::instance = nullptr;
-
-BulletController* BulletController::getSingletonPtr()
-{
-    if (!instance)
-        instance = new BulletController();
-    return instance;
-}
-
-BulletController* BulletController::peekSingletonPtr()
-{
-    return instance;
-}
-
 BulletController::~BulletController()
 {
     while (!bullets.empty())
         remove(bullets.front());
-    if (instance == this)
-        instance = nullptr;
 }
 
 bool BulletController::contains(std::deque<Bullet*>& queue, const Bullet* item)

@@ -47,28 +47,12 @@ namespace
     }
 }
 
-CarController* CarController::instance = nullptr;
-
-CarController* CarController::getSingletonPtr()
-{
-    if (!instance)
-        instance = new CarController();
-    return instance;
-}
-
-CarController* CarController::peekSingletonPtr()
-{
-    return instance;
-}
-
 CarController::~CarController()
 {
     while (!cars.empty())
         remove(cars.front());
     while (!wreckedCars.empty())
         remove(wreckedCars.front());
-    if (instance == this)
-        instance = nullptr;
 }
 
 void CarController::add(Car* car, Ogre::Vector3 position)

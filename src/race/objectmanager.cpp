@@ -7,20 +7,6 @@
 #include "race/car.h"
 #include "race/object.h"
 
-ObjectManager* ObjectManager::instance = nullptr;
-
-ObjectManager* ObjectManager::getSingletonPtr()
-{
-    if (!instance)
-        instance = new ObjectManager();
-    return instance;
-}
-
-ObjectManager* ObjectManager::peekSingletonPtr()
-{
-    return instance;
-}
-
 ObjectManager::ObjectManager()
 {
 }
@@ -35,8 +21,6 @@ ObjectManager::~ObjectManager()
         delete object;
     objects.clear();
     nodeMap.clear();
-    if (instance == this)
-        instance = nullptr;
 }
 
 void ObjectManager::add(Object* object)
