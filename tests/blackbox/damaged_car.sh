@@ -51,11 +51,6 @@ xdotool key Escape
 wait_log "\[PauseState\] race paused" 60 || fail "Escape did not pause the race"
 click_until "${quit_race[@]}" "\[PlayState\] race left" || fail "\"Quit to Main Menu\" did not end the race"
 sleep 1
-for _ in $(seq 1 30); do
-    kill -0 "$game_pid" 2>/dev/null || break
-    xdotool mousemove "${quit_game[@]}" sleep 0.2 click 1 >/dev/null 2>&1
-    sleep 0.5
-done
-wait_exit 5 || fail "the program is still running"
+click_until_exit "${quit_game[@]}" 30 || fail "the program is still running"
 [ "$exit_code" -eq 0 ] || fail "exit code $exit_code"
 say "ok"

@@ -50,12 +50,7 @@ gamerun_start $player env -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_CACHE_HOME
 
 wait_log "Finished loading resource group RTShaderSystemMaterialsGroup" 240 ||
     fail "no main menu: $(cat "$work/stdout.txt" "$work/stderr.txt")"
-for _ in $(seq 1 60); do
-    kill -0 "$game_pid" 2>/dev/null || break
-    xdotool mousemove 640 431 sleep 0.2 click 1 >/dev/null 2>&1
-    sleep 0.5
-done
-wait_exit 5 || fail "the program is still running after the clicks"
+click_until_exit 640 431 60 || fail "the program is still running after the clicks"
 chmod -R u+w "$prefix"
 [ "$exit_code" -eq 0 ] || fail "exit code $exit_code"
 grep -q "Render System=OpenGL Rendering Subsystem" "$work/home/.config/ravelin/Ogre.cfg" ||

@@ -14,12 +14,7 @@ gamerun_start
 # first frames are drawn; keep clicking "Quit" (centre of the 1280 x 720
 # window) until the program ends.
 wait_log "Finished loading resource group RTShaderSystemMaterialsGroup" 240 || fail "no main menu"
-for _ in $(seq 1 60); do
-    kill -0 "$game_pid" 2>/dev/null || break
-    xdotool mousemove 640 431 sleep 0.2 click 1 >/dev/null 2>&1
-    sleep 0.5
-done
-wait_exit 5 || fail "the program is still running after the clicks"
+click_until_exit 640 431 60 || fail "the program is still running after the clicks"
 [ "$exit_code" -eq 0 ] || fail "exit code $exit_code"
 grep -qi "exception" "$log" && fail "the log reports an exception"
 grep -q "Render System=OpenGL Rendering Subsystem" "$work/config/Ogre.cfg" || fail "configuration not saved"

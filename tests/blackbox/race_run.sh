@@ -76,12 +76,7 @@ respawns="$(sed -n 's/.*respawns: player \([0-9]*\).*/\1/p' <<< "$summary")"
 [ "${clicks:-0}" -ge 1 ] || fail "the click did not reach the race"
 
 # Back in the main menu: "Quit" until the program ends.
-for _ in $(seq 1 30); do
-    kill -0 "$game_pid" 2>/dev/null || break
-    xdotool mousemove "${quit_game[@]}" sleep 0.2 click 1 >/dev/null 2>&1
-    sleep 1
-done
-wait_exit 5 || fail "the program is still running after the clicks"
+click_until_exit "${quit_game[@]}" 60 || fail "the program is still running after the clicks"
 [ "$exit_code" -eq 0 ] || fail "exit code $exit_code"
 grep -qi "exception" "$log" && fail "the log reports an exception"
 
@@ -112,12 +107,7 @@ xdotool windowfocus --sync "$window" >/dev/null 2>&1 || fail "could not focus th
 xdotool key Escape
 wait_log "\[PauseState\] race paused" 60 || fail "Escape did not pause the replay"
 click_until "${quit_race[@]}" "\[PlayState\] race left" || fail "\"Quit to Main Menu\" did not end the replay"
-for _ in $(seq 1 30); do
-    kill -0 "$game_pid" 2>/dev/null || break
-    xdotool mousemove "${quit_game[@]}" sleep 0.2 click 1 >/dev/null 2>&1
-    sleep 1
-done
-wait_exit 5 || fail "the program is still running after the replay"
+click_until_exit "${quit_game[@]}" 60 || fail "the program is still running after the replay"
 [ "$exit_code" -eq 0 ] || fail "exit code $exit_code after the replay"
 say "replayed in the window"
 say "ok"

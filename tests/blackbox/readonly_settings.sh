@@ -15,12 +15,7 @@ cfg_before="$(cat "$work/config/Ogre.cfg")"
 gamerun_start $player
 
 wait_log "Finished loading resource group RTShaderSystemMaterialsGroup" 240 || fail "no main menu"
-for _ in $(seq 1 60); do
-    kill -0 "$game_pid" 2>/dev/null || break
-    xdotool mousemove 640 431 sleep 0.2 click 1 >/dev/null 2>&1
-    sleep 0.5
-done
-wait_exit 5 || fail "the program is still running after the clicks"
+click_until_exit 640 431 60 || fail "the program is still running after the clicks"
 [ "$exit_code" -eq 0 ] || fail "exit code $exit_code"
 grep -q "\[GameManager\] the settings could not be saved" "$log" || fail "the failed save is not logged"
 grep -qi "exception has occurred" "$log" "$work/stderr.txt" && fail "the failed save was fatal"

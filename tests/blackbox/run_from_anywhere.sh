@@ -19,12 +19,7 @@ listing_before="$(cd "$gamerun_from" && find . | sort)"
 gamerun_start
 
 wait_log "Finished loading resource group RTShaderSystemMaterialsGroup" 240 || fail "no main menu"
-for _ in $(seq 1 60); do
-    kill -0 "$game_pid" 2>/dev/null || break
-    xdotool mousemove 640 431 sleep 0.2 click 1 >/dev/null 2>&1
-    sleep 0.5
-done
-wait_exit 5 || fail "the program is still running after the clicks"
+click_until_exit 640 431 60 || fail "the program is still running after the clicks"
 [ "$exit_code" -eq 0 ] || fail "exit code $exit_code"
 grep -q "Render System=OpenGL Rendering Subsystem" "$work/config/Ogre.cfg" || fail "configuration not saved"
 [ "$listing_before" = "$(cd "$gamerun_from" && find . | sort)" ] ||

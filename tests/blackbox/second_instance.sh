@@ -20,11 +20,6 @@ kill -0 "$game_pid" 2>/dev/null || fail "the first program ended"
 [ "$(wc -l < "$log")" -ge "$lines_before" ] || fail "the first program's log was overwritten"
 grep -q "Finished loading resource group RTShaderSystemMaterialsGroup" "$log" || fail "the first program's log was overwritten"
 
-for _ in $(seq 1 60); do
-    kill -0 "$game_pid" 2>/dev/null || break
-    xdotool mousemove 640 431 sleep 0.2 click 1 >/dev/null 2>&1
-    sleep 0.5
-done
-wait_exit 5 || fail "the first program is still running after the clicks"
+click_until_exit 640 431 60 || fail "the first program is still running after the clicks"
 [ "$exit_code" -eq 0 ] || fail "first program: exit code $exit_code"
 say "ok"

@@ -46,12 +46,7 @@ window="$(xdotool search --name "Team Ravelin Game" | head -1)"
 xprop -id "$window" WM_PROTOCOLS | grep -q WM_DELETE_WINDOW || fail "the window does not take WM_DELETE_WINDOW"
 xdotool windowsize "$window" 1024 640
 wait_log "window resized to 1024 x 640; laid out again" 20 || fail "the resize was not handled"
-for _ in $(seq 1 30); do
-    kill -0 "$game_pid" 2>/dev/null || break
-    xdotool mousemove 512 391 sleep 0.2 click 1 >/dev/null 2>&1
-    sleep 0.5
-done
-wait_exit 5 || fail "\"Quit\" is not where the resized menu puts it"
+click_until_exit 512 391 30 || fail "\"Quit\" is not where the resized menu puts it"
 [ "$exit_code" -eq 0 ] || fail "exit code $exit_code after the resize"
 say "resized and quit"
 

@@ -112,6 +112,19 @@ click_until() {
     return 1
 }
 
+# Clicks (x, y) -- the main menu's "Quit" -- every half second until the
+# program ends, at most `tries` times, then waits for its exit code: the
+# first clicks may land while the menu is still coming up.
+click_until_exit() {
+    local x="$1" y="$2" tries="${3:-60}"
+    for _ in $(seq 1 "$tries"); do
+        kill -0 "$game_pid" 2>/dev/null || break
+        xdotool mousemove "$x" "$y" sleep 0.2 click 1 >/dev/null 2>&1
+        sleep 0.5
+    done
+    wait_exit 5
+}
+
 wait_exit() {
     local limit="$1"
     for _ in $(seq 1 $((limit * 4))); do
