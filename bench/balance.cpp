@@ -16,6 +16,8 @@ int main()
 {
     std::printf("| Car | Top speed | End of the start straight | 0-60 mph | Computer-driven lap | Keys-only lap |\n"
                 "|---|---|---|---|---|---|\n");
+    // The keys-only laps are set against the computer's lap in its own car.
+    const float computerLap = computerLapTime(COMPUTER_CAR);
     for (const char* sceneFile : ALL_CARS)
     {
         float top = 0.0f, sixty = 0.0f;
@@ -34,15 +36,14 @@ int main()
         char keys[64] = "-";
         if (std::string(sceneFile) != COMPUTER_CAR)
         {
-            RaceWorld world{headless::sceneManager()};
-            world.addTrack3();
-            Car* car = world.addCar("userCar1", new UserCarBehavior(), sceneFile, Ogre::Vector3(0, 2, 0));
-            KeyDriver driver(car, world.getTrack());
-            const float keysLap = lapTime(world, car, 240.0f, [&](float s) { driver.frame(s); });
-            std::snprintf(keys, sizeof(keys), "%.1f s, %d respawns", keysLap, car->getRespawnCount());
+            int keysRespawns = 0;
+            const float keysLap = keysOnlyLapTime(sceneFile, 240.0f, &keysRespawns);
+            std::snprintf(keys, sizeof(keys), "%.1f s (%.2fx), %d respawns", keysLap, keysLap / computerLap,
+                          keysRespawns);
         }
         std::printf("| %s | %.0f mph | %.0f mph | %.1f s | %.1f s%s | %s |\n", sceneFile, top * Car::MPH_PER_UNIT,
                     straight * Car::MPH_PER_UNIT, sixty, lap, respawns ? " (respawned)" : "", keys);
     }
+    headless::shutdown();
     return 0;
 }

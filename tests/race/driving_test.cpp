@@ -161,3 +161,29 @@ TEST(FrameRate, WDrivesTheSameAtAnyFrameRate)
         UserCarBehavior::releaseAll();
     }
 }
+
+// A player on the keys alone: KeyDriver (the six driving keys, at most ten
+// decisions a second) laps Track3 from the start in each of the player's
+// cars, through all eight gates, without once being put back on the road,
+// and within 1.3 times the computer's lap in its own car measured here.
+// The driver is fixed; a change to the physics, a car or the steering that
+// makes a car harder to keep on the road shows here.
+TEST(KeysOnly, EveryPlayerCarLapsTrack3WithoutARespawn)
+{
+    int computerRespawns = 0;
+    const float computer = computerLapTime(COMPUTER_CAR, 240.0f, &computerRespawns);
+    ASSERT_GT(computer, 0.0f) << "the computer's car did not finish its lap";
+    std::printf("[ keys only ] %-26s computer-driven lap %5.1f s, respawns %d\n", COMPUTER_CAR, computer,
+                computerRespawns);
+    for (const char* sceneFile : PLAYER_CARS)
+    {
+        SCOPED_TRACE(sceneFile);
+        int respawns = 0;
+        const float lap = keysOnlyLapTime(sceneFile, 240.0f, &respawns);
+        std::printf("[ keys only ] %-26s keys-only lap %5.1f s (%.2fx the computer's), respawns %d\n", sceneFile,
+                    lap, lap / computer, respawns);
+        EXPECT_GT(lap, 0.0f) << "not through all eight gates";
+        EXPECT_EQ(0, respawns);
+        EXPECT_LE(lap, 1.3f * computer);
+    }
+}

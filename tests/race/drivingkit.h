@@ -7,6 +7,8 @@
 #include <OIS/OISKeyboard.h>
 #include <OgreVector.h>
 
+#include <vector>
+
 #include "headlessrace.h"
 #include "race/car.h"
 
@@ -51,10 +53,16 @@ namespace drivingkit
     // seconds from the start until all eight gates are passed; negative when
     // not within `maxSeconds`. `respawns` gets the car's respawns.
     float computerLapTime(const char* sceneFile, float maxSeconds = 240.0f, int* respawns = nullptr);
+    // The same with KeyDriver at the keys of the player's car.
+    float keysOnlyLapTime(const char* sceneFile, float maxSeconds = 240.0f, int* respawns = nullptr);
 
-    // The player as a script: looks down the road, presses A or D towards
-    // it, lifts off W or touches S before sharp bends. Decides at most ten
-    // times a second and holds its keys in between, like a person.
+    // The player as a script: reads the road ahead along the track's
+    // waypoints, slows for the bends it sees coming (W, nothing, or S),
+    // steers with A and D towards a point down the road and lets go, or
+    // counter-steers, by how the car is already turning. Decides at most
+    // ten times a second and holds its keys in between, like a person; reads
+    // only what a player sees: the road, where the car is, how fast it goes
+    // and how it turns.
     class KeyDriver
     {
     public:
@@ -67,14 +75,24 @@ namespace drivingkit
         int decisions = 0;                           // how often it decided
 
     private:
-        void decide();
+        void decide(float elapsed);
+        // Fills cornerAt and planAt from the track's waypoints.
+        void planSpeeds();
         void set(OIS::KeyCode key, bool down);
 
         Car*       car;
         TrackData* track;
         int        waypoint;       // nearest waypoint, followed forwards
         float      sinceDecision;  // seconds since the last decision
+        float      lastHeading;    // heading at the last decision, radians
+        bool       hasHeading;     // lastHeading has been taken
+        float      wheelBase;      // front to rear axle, units
+        float      slowFor;        // seconds crawling with W held (against a wall)
+        float      backingOff;     // seconds of backing off left
+        float      steerStore;     // steering wished for and not yet given, in tenths of a second at full lock
         bool       held[256];      // keys the driver holds
+        std::vector<float> cornerAt;   // per waypoint: the speed its bend allows, units/s
+        std::vector<float> planAt;     // per waypoint: that, or less to brake in time for the next ones
     };
 }
 

@@ -30,11 +30,7 @@ namespace
     class EngineEnvironment : public ::testing::Environment
     {
     public:
-        void TearDown() override
-        {
-            scene = nullptr;
-            engine.reset();
-        }
+        void TearDown() override { headless::shutdown(); }
     };
     ::testing::Environment* const environment =
         ::testing::AddGlobalTestEnvironment(new EngineEnvironment);
@@ -50,6 +46,12 @@ Ogre::SceneManager* headless::sceneManager()
     engine->addGameGroups();
     scene = engine->getRoot()->createSceneManager("DefaultSceneManager", "ST_GENERIC");
     return scene;
+}
+
+void headless::shutdown()
+{
+    scene = nullptr;
+    engine.reset();
 }
 
 Car* addBoxCar(RaceWorld& world, const std::string& name, ICarBehavior* behavior, const Ogre::Vector3& position)

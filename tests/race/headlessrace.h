@@ -19,6 +19,10 @@ namespace headless
 {
     // The engine of this test program, created on first use.
     Ogre::SceneManager* sceneManager();
+    // Releases it; a test program's teardown does, a program without the
+    // test runner calls it before it returns (the engine must not outlive
+    // main: its plug-ins are unloaded in an order exit does not keep).
+    void shutdown();
 }
 
 // A small car of prefab shapes, for rule tests: a 2 x 1 x 4 box chassis and
