@@ -497,12 +497,14 @@ void PlayState::setupHud()
 
 void PlayState::cycleFrameStats()
 {
-    // The tray manager's advanced toggle acts only on a shown stats panel,
-    // so the first press shows it.
+    // The tray manager's advanced toggle acts only on shown statistics, and
+    // showing them brings the advanced panel along: the first press shows
+    // them and folds the panel away, the second unfolds it.
     switch (frameStats)
     {
     case FRAME_STATS_HIDDEN:
         trayManager->showFrameStats(OgreBites::TL_BOTTOMLEFT);
+        trayManager->toggleAdvancedFrameStats();
         frameStats = FRAME_STATS_SHOWN;
         break;
     case FRAME_STATS_SHOWN:
@@ -624,7 +626,7 @@ void PlayState::resume()
     if (frameStats != FRAME_STATS_HIDDEN)
     {
         trayManager->showFrameStats(OgreBites::TL_BOTTOMLEFT);
-        if (frameStats == FRAME_STATS_ADVANCED)
+        if (frameStats == FRAME_STATS_SHOWN)
             trayManager->toggleAdvancedFrameStats();
     }
     dotLayer->show();

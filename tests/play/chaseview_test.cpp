@@ -1,0 +1,221 @@
+// The view from the car, in a real window: how much of the screen each
+// player car covers in the race's own chase view and whether it reaches
+// above the horizon (measured by rendering the start frame with and without
+// the player's car, printed and recorded as test properties: the aim is a
+// third at most and nothing above the horizon); V cycles the chase views, F
+// the frame statistics. When RAVELIN_PICTURES_DIR names a directory the start frames
+// are saved there, two thirds of the window, as "chaseview_<car>.png" and,
+// without the player's car, "chaseview_<car>_without.png".
+#include "gamedriver.h"
+
+#include "menus/carselectstate.h"
+#include "menus/mainmenustate.h"
+#include "menus/pausestate.h"
+#include "race/car.h"
+#include "race/playstate.h"
+#include "core/gamemanager.h"
+
+#include <Ogre.h>
+#include <OgreTrays.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace
+{
+    // Draws the scene again as it stands, without swapping, and reads what
+    // was drawn: two pictures taken this way in one frame differ only by
+    // what the step changed in between (no clock, no HUD text, no smoke moves).
+    Ogre::Image drawAndGrab()
+    {
+        Ogre::RenderWindow* window = GameManager::getSingletonPtr()->getRenderWindow();
+        window->update(false);
+        Ogre::Image picture(Ogre::PF_BYTE_RGB, window->getWidth(), window->getHeight());
+        const Ogre::PixelBox box = picture.getPixelBox();
+        window->copyContentsToMemory(box, box, Ogre::RenderTarget::FB_BACK);
+        return picture;
+    }
+
+    // Shows or hides every entity of a car (body and wheels).
+    void showCar(Car* car, bool visible)
+    {
+        std::vector<Ogre::SceneNode*> nodes = { car->getChassisNode() };
+        for (int i = 0; i < Car::WHEEL_COUNT; ++i)
+            nodes.push_back(car->getWheelNode(i));
+        for (Ogre::SceneNode* node : nodes)
+            for (Ogre::MovableObject* object : node->getAttachedObjects())
+                if (object->getMovableType() == "Entity")
+                    object->setVisible(visible);
+    }
+
+    // Screen row of the horizon: a far point straight ahead of the camera at
+    // its own height.
+    float horizonRow(Ogre::Camera* camera, unsigned int height)
+    {
+        Ogre::Vector3 ahead = camera->getDerivedDirection();
+        ahead.y = 0.0f;
+        const Ogre::Vector3 far = camera->getDerivedPosition() + ahead.normalisedCopy() * 500.0f;
+        const Ogre::Vector3 ndc = camera->getProjectionMatrix() * (camera->getViewMatrix() * far);
+        return (1.0f - ndc.y) * 0.5f * height;
+    }
+
+    struct Coverage
+    {
+        double fraction = 0;   // of the window's pixels that the car changes
+        int    topRow = -1;    // highest changed row; -1 when none
+    };
+
+    Coverage compare(const Ogre::Image& with, const Ogre::Image& without)
+    {
+        Coverage c;
+        long changed = 0;
+        for (uint32_t y = 0; y < with.getHeight(); ++y)
+            for (uint32_t x = 0; x < with.getWidth(); ++x)
+            {
+                const Ogre::ColourValue a = with.getColourAt(x, y, 0), b = without.getColourAt(x, y, 0);
+                if (std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b) > 0.06f)
+                {
+                    ++changed;
+                    if (c.topRow < 0)
+                        c.topRow = static_cast<int>(y);
+                }
+            }
+        c.fraction = static_cast<double>(changed) / (with.getWidth() * with.getHeight());
+        return c;
+    }
+
+    void savePicture(const Ogre::Image& image, const std::string& name)
+    {
+        const char* dir = std::getenv("RAVELIN_PICTURES_DIR");
+        if (!dir || !*dir)
+            return;
+        Ogre::Image picture(image);
+        picture.resize(image.getWidth() * 2 / 3, image.getHeight() * 2 / 3, Ogre::Image::FILTER_BILINEAR);
+        const std::string path = (std::filesystem::path(dir) / name).string();
+        picture.save(path);
+        std::printf("[chaseview_test] wrote %s\n", path.c_str());
+    }
+
+    size_t bottomLeftWidgets()
+    {
+        return GameDriver::trays()->getWidgets(OgreBites::TL_BOTTOMLEFT).size();
+    }
+}
+
+TEST(ChaseView, StartFrameCoveragePerCarAndTheVAndFKeys)
+{
+    GameDriver game;
+    const char* const cars[3] = { "car1", "car2", "car3" };
+    for (int index = 0; index < 3; ++index)
+    {
+        game.then([] { return GameDriver::top() == MainMenuState::getSingletonPtr() &&
+                              GameDriver::clickWidget("Start"); });
+        game.then([&game, index]
+        {
+            if (GameDriver::top() != CarSelectState::getSingletonPtr() || game.framesInStep() < 10)
+                return false;
+            static_cast<OgreBites::SelectMenu*>(GameDriver::trays()->getWidget("CarMenu"))->selectItem(index);
+            return true;
+        });
+        // The choice is taken up by the next update; then Apply.
+        game.then([cars, index]
+        {
+            Ogre::SceneNode* chosen = CarSelectState::getSingletonPtr()->getSelectedCar();
+            return chosen && chosen->getName() == cars[index] && GameDriver::clickWidget("Apply");
+        });
+        // The start, the player's car settled on its wheels: the frame drawn
+        // twice, with and without it.
+        game.then([&game] { return GameDriver::top() == PlayState::getSingletonPtr() && game.framesInStep() >= 40; });
+        game.then([cars, index]
+        {
+            PlayState* race = PlayState::getSingletonPtr();
+            EXPECT_EQ(race->getCarName(), cars[index]);
+            const Ogre::Image with = drawAndGrab();
+            showCar(race->getUserCar(), false);
+            const Ogre::Image without = drawAndGrab();
+            showCar(race->getUserCar(), true);
+            const Coverage c = compare(with, without);
+            const float horizon = horizonRow(race->getCamera(), with.getHeight());
+            std::printf("[ chase view ] %s: the car covers %.1f %% of the screen, its top row %d, horizon row %.0f "
+                        "(%u x %u)\n", cars[index], 100.0 * c.fraction, c.topRow, horizon, with.getWidth(),
+                        with.getHeight());
+            EXPECT_GT(c.fraction, 0.01) << cars[index] << ": the car is not in view";
+            EXPECT_LT(c.fraction, 0.6) << cars[index] << ": the car hides the road";
+            const bool aimMet = c.fraction <= 1.0 / 3.0 && c.topRow > horizon;
+            std::printf("[ chase view ] %s: %s\n", cars[index],
+                        aimMet ? "a third at most, nothing above the horizon"
+                               : "misses the aim of a third at most and nothing above the horizon");
+            ::testing::Test::RecordProperty(std::string("coverage_") + cars[index], std::to_string(c.fraction));
+            ::testing::Test::RecordProperty(std::string("above_horizon_rows_") + cars[index],
+                                            std::to_string(std::max(0, static_cast<int>(horizon) - c.topRow)));
+            savePicture(with, std::string("chaseview_") + cars[index] + ".png");
+            savePicture(without, std::string("chaseview_") + cars[index] + "_without.png");
+            return true;
+        });
+
+        if (index == 0)
+        {
+            // V: the race's own view, then two further back and higher, then back.
+            game.then([]
+            {
+                PlayState* race = PlayState::getSingletonPtr();
+                Ogre::Camera* camera = race->getCamera();
+                Ogre::SceneNode* chassis = race->getUserCar()->getChassisNode();
+                auto eye = [&] { return chassis->convertWorldToLocalPosition(camera->getDerivedPosition()); };
+                EXPECT_EQ(0, race->getChaseView());
+                const Ogre::Vector3 first = eye();
+                EXPECT_TRUE(first.positionEquals(Ogre::Vector3(0, 0.6f, -1.4f), 0.01f)) << first;
+                Ogre::Vector3 last = first;
+                for (int view = 1; view < 3; ++view)
+                {
+                    GameDriver::keyDown(OIS::KC_V);
+                    GameDriver::keyUp(OIS::KC_V);
+                    EXPECT_EQ(view, race->getChaseView());
+                    const Ogre::Vector3 now = eye();
+                    EXPECT_LT(now.z, last.z - 1.0f) << "view " << view << " is not further back";
+                    EXPECT_GT(now.y, last.y + 0.3f) << "view " << view << " is not higher";
+                    last = now;
+                }
+                GameDriver::keyDown(OIS::KC_V);
+                GameDriver::keyUp(OIS::KC_V);
+                EXPECT_TRUE(eye().positionEquals(first, 0.01f));
+                // Minus still gives the free camera and takes it back.
+                GameDriver::keyDown(OIS::KC_MINUS);
+                GameDriver::keyUp(OIS::KC_MINUS);
+                EXPECT_TRUE(race->isFreeCamera());
+                GameDriver::keyDown(OIS::KC_MINUS);
+                GameDriver::keyUp(OIS::KC_MINUS);
+                EXPECT_FALSE(race->isFreeCamera());
+                EXPECT_TRUE(eye().positionEquals(first, 0.01f));
+
+                // F: the frame rate alone, then the advanced panel under it,
+                // then nothing.
+                const size_t before = bottomLeftWidgets();
+                GameDriver::keyDown(OIS::KC_F);
+                GameDriver::keyUp(OIS::KC_F);
+                EXPECT_TRUE(GameDriver::trays()->areFrameStatsVisible());
+                EXPECT_EQ(before + 1, bottomLeftWidgets()) << "the first press shows the frame rate alone";
+                GameDriver::keyDown(OIS::KC_F);
+                GameDriver::keyUp(OIS::KC_F);
+                EXPECT_TRUE(GameDriver::trays()->areFrameStatsVisible());
+                EXPECT_EQ(before + 2, bottomLeftWidgets()) << "the second press adds the advanced panel";
+                GameDriver::keyDown(OIS::KC_F);
+                GameDriver::keyUp(OIS::KC_F);
+                EXPECT_FALSE(GameDriver::trays()->areFrameStatsVisible());
+                EXPECT_EQ(before, bottomLeftWidgets());
+                return true;
+            });
+        }
+
+        game.then([] { GameDriver::keyUp(OIS::KC_ESCAPE); return true; });
+        game.then([] { return GameDriver::top() == PauseState::getSingletonPtr() &&
+                              GameDriver::clickWidget("Quit"); });
+    }
+    game.then([] { return GameDriver::top() == MainMenuState::getSingletonPtr() &&
+                          GameDriver::clickWidget("Quit"); });
+    EXPECT_TRUE(game.run(300));
+}
