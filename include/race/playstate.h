@@ -6,7 +6,7 @@
 //
 // Ownership for one race, enter to exit: the state owns the race's world
 // (RaceWorld: physics world, stage bodies, track data, cars, registry and
-// the race's random generator) and the free camera's controller and node;
+// the race's random generator) and its camera (RaceCamera);
 // the registry owns the world objects (the cars among them);
 // the scene manager owns every node, entity, light and particle system; the
 // tray manager owns the HUD widgets; the overlay manager owns the dot layer.
@@ -17,6 +17,7 @@
 #include "core/gamestate.h"
 #include "console/consoleview.h"
 #include "race/combatpanels.h"
+#include "race/racecamera.h"
 
 #include <OgreFrameListener.h>
 #include <OgreTrays.h>
@@ -29,7 +30,6 @@ namespace Ogre
 {
     class Root;
     class Camera;
-    class Viewport;
     class RenderWindow;
     class SceneManager;
     class SceneNode;
@@ -39,7 +39,6 @@ namespace Ogre
     class DotSceneLoader;
     class CarLoader;
 }
-namespace OgreBites { class CameraMan; }
 class SoundManager;
 class ObjectManager;
 class Physics;
@@ -92,14 +91,7 @@ public:
     // V: the next chase view (the race's own first, then two further back
     // and higher); kept while the free camera is on.
     void cycleChaseView();
-    int  getChaseView() const { return chaseView; }
-    struct ChaseView
-    {
-        Ogre::Vector3 eye;      // camera position under the chase camera node (chassis frame)
-        Ogre::Vector3 target;   // what it looks at, in the target node's frame
-    };
-    static const int CHASE_VIEW_COUNT = 3;
-    static const ChaseView CHASE_VIEWS[CHASE_VIEW_COUNT];
+    int  getChaseView() const { return raceCamera.getView(); }
 
     // F: frame statistics hidden -> shown -> with the advanced panel -> hidden.
     enum FrameStats { FRAME_STATS_HIDDEN = 0, FRAME_STATS_SHOWN, FRAME_STATS_ADVANCED };
@@ -110,9 +102,9 @@ public:
     Car*                 getUserCar() const { return userCar; }
     Car*                 getAiCar() const { return aiCar; }
     Car*                 getAICar() const { return aiCar; }
-    Ogre::Camera*        getCamera() const { return camera; }
-    Ogre::SceneNode*     getChaseCameraNode() const { return chaseCameraNode; }
-    bool                 isFreeCamera() const { return freeCamera; }
+    Ogre::Camera*        getCamera() const { return raceCamera.getCamera(); }
+    Ogre::SceneNode*     getChaseCameraNode() const { return raceCamera.getChaseNode(); }
+    bool                 isFreeCamera() const { return raceCamera.isFree(); }
     bool                 isRaceOver() const { return raceOver; }
     const std::string&   getCarName() const { return carName; }
     Ogre::OverlayElement* getDot() const { return dot; }
@@ -146,7 +138,6 @@ private:
     void fire();
     void playRecordedFrames(unsigned long frameMilliseconds);
     void endRecording(const char* why);   // finishes the recording and keeps the newest replays
-    void placeChaseCamera();   // the camera node under the chase node, at the current chase view
 
     // Console commands "b", "c" and "d": bodies that collide but take no
     // part in the race; they stay until the scene is cleared.
@@ -154,8 +145,6 @@ private:
     static void spawnTestSphere(const std::vector<std::string>& words);
 
     Ogre::Root*               root;             // engine root of the pass; not owned
-    Ogre::Camera*             camera;           // "PerspectiveCam"; owned by the scene manager
-    Ogre::Viewport*           viewport;         // the camera's viewport; owned by the window
     Ogre::RenderWindow*       window;           // auto-created window; owned by the root
     Ogre::SceneManager*       sceneManager;     // "ST_GENERIC"; not owned
     Ogre::OverlayManager*     overlayManager;   // not owned
@@ -168,10 +157,8 @@ private:
     std::size_t               replayFrame;      // next frame of `replay` to play
     unsigned long             replayClock;      // milliseconds of real time not yet played
     std::vector<float>        tuningBefore;     // the player's tuning values while a replay's are in force
-    OgreBites::CameraMan*     cameraMan;        // free camera controller; owned for one race
     FarSky*                   farSky;           // the sky, drawn last; owned for one race
-    Ogre::SceneNode*          cameraNode;       // carries the camera; under chaseCameraNode or the root;
-                                                //   what cameraMan turns; owned by the scene manager
+    RaceCamera                raceCamera;       // the camera, chase or free; one race at a time
 
     OgreBites::DecorWidget*   mapWidget;        // "map", top right
     OgreBites::ProgressBar*   hitPointBar;      // "User", top left
@@ -182,17 +169,12 @@ private:
     Ogre::Overlay*            dotLayer;         // "dotLayer", Z order 350; owned by the overlay manager
     Ogre::OverlayElement*     dot;              // "dot" on the mini-map; owned by the overlay manager
 
-    bool                      mouseHeld;        // a mouse button is down
     Physics*                  physics;          // the race's physics world; owned by `race`
     Car*                      aiCar;            // "aiCar1"; owned by the registry
     Car*                      userCar;          // "userCar1"; owned by the registry
     std::string               carName;          // "car1", "car2" or "car3"
-    bool                      freeCamera;       // the free camera is active (else the chase camera)
     bool                      raceOver;         // the result has been shown
     FrameStats                frameStats;       // what F has shown of the tray manager's frame statistics
-    int                       chaseView;        // index into CHASE_VIEWS; 0, the race's own, at every start
-    Ogre::SceneNode*          chaseCameraNode;  // "<car>_Camera" under the chassis: carries the camera
-    Ogre::SceneNode*          chaseTargetNode;  // "<car>_Target" under the chassis: what it looks at
 
     ConsoleView               consoleView;      // grave accent opens it; takes the keys while open
     int                       engineSound;      // sound index of the engine loop; 0 for none

@@ -15,6 +15,7 @@
 #include "race/carcontroller.h"
 #include "race/enginesound.h"
 #include "race/objectmanager.h"
+#include "race/racecamera.h"
 #include "race/raceworld.h"
 #include "race/replaydriver.h"
 #include "race/replayfile.h"
@@ -25,7 +26,6 @@
 #include "scene/farsky.h"
 
 #include <Ogre.h>
-#include <OgreCameraMan.h>
 #include <OgreOverlay.h>
 #include <OgreOverlayContainer.h>
 #include <OgreOverlayManager.h>
@@ -40,7 +40,6 @@
 namespace
 {
     const char* const kSpeaker          = "[PlayState] ";
-    const char* const kCameraName       = "PerspectiveCam";
     const char* const kSkyMaterial      = "Examples/MorningSkyBox";
     const char* const kEngineLoop       = "engine_loop2.wav";
     const char* const kAmbience         = "34526__Tolvar__Nuerburgring_Pit_Lane.flac";
@@ -54,8 +53,6 @@ namespace
     // still whenever a physics substep costs more than 1/60 s of real time.
     const unsigned long kMaxFrameMilliseconds = 250;
 
-    const Ogre::Real  kMouseDegrees     = 0.1f;    // chase camera turn per mouse count
-
     const int         kResultLines      = 7;
     const Ogre::Real  kResultWidth      = 300;     // the result panel at least; wider for a longer line
     const Ogre::Real  kResultMargin     = 20;      // between the widest line and each side
@@ -67,31 +64,6 @@ namespace
         "Physics and sound - systems team",
         "Tracks, cars and artwork - content team",
     };
-
-    // The free camera's controller reads SDL-style key symbols.
-    OgreBites::KeyboardEvent toCameraKey(const OIS::KeyEvent& event, int type)
-    {
-        OgreBites::KeyboardEvent out;
-        out.type = type;
-        out.repeat = 0;
-        out.keysym.mod = 0;
-        switch (event.key)
-        {
-        case OIS::KC_W:      out.keysym.sym = 'w'; break;
-        case OIS::KC_A:      out.keysym.sym = 'a'; break;
-        case OIS::KC_S:      out.keysym.sym = 's'; break;
-        case OIS::KC_D:      out.keysym.sym = 'd'; break;
-        case OIS::KC_UP:     out.keysym.sym = OgreBites::SDLK_UP; break;
-        case OIS::KC_DOWN:   out.keysym.sym = OgreBites::SDLK_DOWN; break;
-        case OIS::KC_LEFT:   out.keysym.sym = OgreBites::SDLK_LEFT; break;
-        case OIS::KC_RIGHT:  out.keysym.sym = OgreBites::SDLK_RIGHT; break;
-        case OIS::KC_PGUP:   out.keysym.sym = OgreBites::SDLK_PAGEUP; break;
-        case OIS::KC_PGDOWN: out.keysym.sym = OgreBites::SDLK_PAGEDOWN; break;
-        case OIS::KC_LSHIFT: out.keysym.sym = OgreBites::SDLK_LSHIFT; break;
-        default:             out.keysym.sym = 0; break;
-        }
-        return out;
-    }
 
     void destroyWithChildren(Ogre::OverlayManager* overlays, Ogre::OverlayElement* element)
     {
@@ -113,14 +85,13 @@ namespace
 PlayState* PlayState::instance = nullptr;
 
 PlayState::PlayState()
-    : stage(1), root(nullptr), camera(nullptr), viewport(nullptr), window(nullptr),
+    : stage(1), root(nullptr), window(nullptr),
       sceneManager(nullptr), overlayManager(nullptr), trayManager(nullptr), soundManager(nullptr),
-      replayFrame(0), replayClock(0), cameraMan(nullptr), farSky(nullptr),
-      cameraNode(nullptr), mapWidget(nullptr), hitPointBar(nullptr), speedLabel(nullptr),
+      replayFrame(0), replayClock(0), farSky(nullptr),
+      mapWidget(nullptr), hitPointBar(nullptr), speedLabel(nullptr),
       bulletLabel(nullptr), winningPanel(nullptr), dotLayer(nullptr), dot(nullptr),
-      mouseHeld(false), physics(nullptr), aiCar(nullptr), userCar(nullptr),
-      carName("car1"), freeCamera(true), raceOver(false), frameStats(FRAME_STATS_HIDDEN), chaseView(0), chaseCameraNode(nullptr),
-      chaseTargetNode(nullptr), engineSound(0), engineChannel(-1), aiEngineChannel(-1),
+      physics(nullptr), aiCar(nullptr), userCar(nullptr),
+      carName("car1"), raceOver(false), frameStats(FRAME_STATS_HIDDEN), engineSound(0), engineChannel(-1), aiEngineChannel(-1),
       startPosition(Ogre::Vector3::ZERO), triggerPulls(0), shotsFired(0)
 {
 }
@@ -212,24 +183,9 @@ void PlayState::enter()
     physics = race->getPhysics();
     driver.reset(new ReplayDriver(*race));
 
-    mouseHeld = false;
-    freeCamera = true;
-    chaseView = 0;
+    raceCamera.create(sceneManager, window);
+    Ogre::Viewport* viewport = raceCamera.getViewport();
 
-    camera = sceneManager->createCamera(kCameraName);
-    cameraNode = sceneManager->getRootSceneNode()->createChildSceneNode(std::string(kCameraName) + "Node");
-    cameraNode->attachObject(camera);
-    cameraNode->setPosition(10, 10, 10);
-    cameraNode->lookAt(Ogre::Vector3(0, 0, -1), Ogre::Node::TS_WORLD);
-    camera->setNearClipDistance(0.1f);
-    camera->setFarClipDistance(1000);
-    camera->setAspectRatio(2);
-    cameraMan = new OgreBites::CameraMan(cameraNode);
-    cameraMan->setStyle(OgreBites::CS_MANUAL);
-    cameraMan->setTopSpeed(50);
-
-    viewport = window->addViewport(camera, 0, 0, 0, 1, 1);
-    viewport->setBackgroundColour(Ogre::ColourValue(0, 0, 0, 1));
     // Where the render system draws fixed-function materials itself, the
     // race does so: on a software renderer that costs a quarter less per
     // frame than the generated shaders, and the materials look the same.
@@ -237,7 +193,6 @@ void PlayState::enter()
     const Ogre::RenderSystemCapabilities* caps = root->getRenderSystem()->getCapabilities();
     if (caps && caps->hasCapability(Ogre::RSC_FIXED_FUNCTION))
         viewport->setMaterialScheme(Ogre::MaterialManager::DEFAULT_SCHEME_NAME);
-    camera->setAspectRatio(Ogre::Real(viewport->getActualWidth()) / Ogre::Real(viewport->getActualHeight()));
 
     setupRace();
     setupHud();
@@ -266,7 +221,7 @@ void PlayState::enter()
 
     int ambienceChannel = -1;
     const int ambience = soundManager->CreateLoopedSound(kAmbience);
-    soundManager->PlaySound(ambience, camera->getParentSceneNode(), &ambienceChannel);
+    soundManager->PlaySound(ambience, raceCamera.getNode(), &ambienceChannel);
     if (SoundChannel* channel = soundManager->GetSoundChannel(ambienceChannel))
         channel->setVolume(kAmbienceVolume);
 
@@ -324,15 +279,13 @@ void PlayState::setupRace()
     if (root->getRenderSystem()->isReverseDepthBufferEnabled())
         sceneManager->setSkyBox(true, kSkyMaterial, 200, true);
     else
-        farSky = new FarSky(sceneManager, camera, kSkyMaterial,
+        farSky = new FarSky(sceneManager, raceCamera.getCamera(), kSkyMaterial,
                             Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME);
 
     DrawOrder::drawFirst(userCar->getSuperNode());
     DrawOrder::drawFirst(aiCar->getSuperNode());
 
-    Ogre::SceneNode* chassis = userCar->getChassisNode();
-    chaseCameraNode = chassis->createChildSceneNode(userCar->getName() + "_Camera");
-    chaseTargetNode = chassis->createChildSceneNode(userCar->getName() + "_Target");
+    raceCamera.followChassis(userCar->getChassisNode(), userCar->getName());
 
     Ogre::ParticleSystem::setDefaultNonVisibleUpdateTimeout(5);
     Ogre::ParticleSystem* fire = sceneManager->createParticleSystem(kFireworks, "Examples/Fireworks");
@@ -412,11 +365,7 @@ void PlayState::exit()
     farSky = nullptr;
     sceneManager->destroyAllCameras();
     window->removeAllViewports();
-    camera = nullptr;
-    viewport = nullptr;
-
-    delete cameraMan;
-    cameraMan = nullptr;
+    raceCamera.destroy();
 
     teardownHud();
 
@@ -445,9 +394,6 @@ void PlayState::exit()
     aiCar = nullptr;
     physics = nullptr;
     race.reset();
-    cameraNode = nullptr;
-    chaseCameraNode = nullptr;
-    chaseTargetNode = nullptr;
 }
 
 // ============================================================================
@@ -680,11 +626,8 @@ void PlayState::playRecordedFrames(unsigned long frameMilliseconds)
     {
         const ReplayFrame& frame = replay->frames[replayFrame++];
         replayClock -= frame.ms;
-        if (!freeCamera && (frame.mouseX || frame.mouseY))
-        {
-            chaseCameraNode->yaw(Ogre::Degree(-frame.mouseX * kMouseDegrees), Ogre::Node::TS_LOCAL);
-            cameraNode->pitch(Ogre::Degree(-frame.mouseY * kMouseDegrees), Ogre::Node::TS_LOCAL);
-        }
+        if (!raceCamera.isFree() && (frame.mouseX || frame.mouseY))
+            raceCamera.turnChase(frame.mouseX, frame.mouseY);
         ReplayDriver::play(*race, frame);
     }
     if (isReplayOver())
@@ -716,8 +659,8 @@ void PlayState::keyPressed(const OIS::KeyEvent& event)
         return;
     }
 
-    if (freeCamera)
-        cameraMan->keyPressed(toCameraKey(event, OgreBites::KEYDOWN));
+    if (raceCamera.isFree())
+        raceCamera.keyPressed(event);
     else if (!replay)
         UserCarBehavior::handleKeyPressed(event);
 
@@ -751,8 +694,8 @@ void PlayState::keyReleased(const OIS::KeyEvent& event)
         return;
     }
 
-    if (freeCamera)
-        cameraMan->keyReleased(toCameraKey(event, OgreBites::KEYUP));
+    if (raceCamera.isFree())
+        raceCamera.keyReleased(event);
     else if (!replay)
         UserCarBehavior::handleKeyReleased(event);
 
@@ -775,20 +718,16 @@ void PlayState::keyReleased(const OIS::KeyEvent& event)
 void PlayState::mouseMoved(const OIS::MouseEvent& event)
 {
     TrayInput::mouseMoved(trayManager, event);
-    if (freeCamera)
+    if (raceCamera.isFree())
     {
-        if (mouseHeld)
-        {
-            cameraMan->mouseMoved(TrayInput::toMotionEvent(event));
-        }
+        raceCamera.mouseMoved(event);
         return;
     }
 
     // During a replay the recorded motion turns the chase camera.
     if (!replay)
     {
-        chaseCameraNode->yaw(Ogre::Degree(-event.state.X.rel * kMouseDegrees), Ogre::Node::TS_LOCAL);
-        cameraNode->pitch(Ogre::Degree(-event.state.Y.rel * kMouseDegrees), Ogre::Node::TS_LOCAL);
+        raceCamera.turnChase(event.state.X.rel, event.state.Y.rel);
         driver->addMouseMotion(event.state.X.rel, event.state.Y.rel);
     }
     trayManager->getCursorContainer()->setPosition(0.5f * window->getWidth(), 0.5f * window->getHeight());
@@ -797,10 +736,8 @@ void PlayState::mouseMoved(const OIS::MouseEvent& event)
 void PlayState::mousePressed(const OIS::MouseEvent& event, OIS::MouseButtonID id)
 {
     TrayInput::mousePressed(trayManager, event, id);
-    mouseHeld = true;
-    // The free camera looks around while any button is held.
-    cameraMan->mousePressed(TrayInput::toButtonEvent(event, OIS::MB_Left, OgreBites::MOUSEBUTTONDOWN));
-    if (!freeCamera && !replay)
+    raceCamera.mousePressed(event);
+    if (!raceCamera.isFree() && !replay)
     {
         ++triggerPulls;
         fire();
@@ -810,17 +747,14 @@ void PlayState::mousePressed(const OIS::MouseEvent& event, OIS::MouseButtonID id
 void PlayState::mouseReleased(const OIS::MouseEvent& event, OIS::MouseButtonID id)
 {
     TrayInput::mouseReleased(trayManager, event, id);
-    if (mouseHeld)
-    {
-        cameraMan->mouseReleased(TrayInput::toButtonEvent(event, OIS::MB_Left, OgreBites::MOUSEBUTTONUP));
-        mouseHeld = false;
-    }
+    raceCamera.mouseReleased(event);
 }
 
 // The shot goes where the chase camera looks (RaceWorld::fireUserShot),
 // through the driver, which records the pull.
 void PlayState::fire()
 {
+    const Ogre::Camera* camera = raceCamera.getCamera();
     if (driver->pullTrigger(camera->getDerivedDirection(), camera->getDerivedOrientation()))
         ++shotsFired;
 }
@@ -831,52 +765,15 @@ void PlayState::fire()
 
 void PlayState::toggleCamera()
 {
-    if (freeCamera)
-    {
-        cameraNode->getParentSceneNode()->removeChild(cameraNode);
-        chaseCameraNode->addChild(cameraNode);
-        placeChaseCamera();
+    raceCamera.toggle();
+    // The chase camera aims where the cursor stands: the middle.
+    if (!raceCamera.isFree())
         trayManager->getCursorContainer()->setPosition(0.5f * window->getWidth(), 0.5f * window->getHeight());
-        freeCamera = false;
-    }
-    else
-    {
-        const Ogre::Vector3 from = chaseCameraNode->_getDerivedPosition();
-        const Ogre::Vector3 to = chaseTargetNode->_getDerivedPosition();
-        chaseCameraNode->removeChild(cameraNode);
-        sceneManager->getRootSceneNode()->addChild(cameraNode);
-        cameraNode->setPosition(from);
-        cameraNode->setOrientation(Ogre::Quaternion::IDENTITY);
-        cameraMan->setStyle(OgreBites::CS_FREELOOK);
-        cameraNode->setAutoTracking(false);
-        if (!from.positionEquals(to))
-            cameraNode->lookAt(to, Ogre::Node::TS_WORLD);
-        freeCamera = true;
-    }
-}
-
-const PlayState::ChaseView PlayState::CHASE_VIEWS[PlayState::CHASE_VIEW_COUNT] = {
-    // Behind and above the chassis (its forward axis is +Z), looking just
-    // over it: the race's own view.
-    { Ogre::Vector3(0.0f, 0.6f, -1.4f), Ogre::Vector3(0.0f, 0.6f, 0.0f) },
-    // Further back and higher, looking down a little onto the car.
-    { Ogre::Vector3(0.0f, 1.5f, -4.6f), Ogre::Vector3(0.0f, 0.7f, 2.0f) },
-    { Ogre::Vector3(0.0f, 2.6f, -7.6f), Ogre::Vector3(0.0f, 0.7f, 3.0f) },
-};
-
-void PlayState::placeChaseCamera()
-{
-    const ChaseView& view = CHASE_VIEWS[chaseView];
-    cameraNode->setPosition(view.eye);
-    cameraNode->setOrientation(chaseCameraNode->getOrientation());
-    cameraNode->lookAt(chaseTargetNode->convertLocalToWorldPosition(view.target), Ogre::Node::TS_WORLD);
 }
 
 void PlayState::cycleChaseView()
 {
-    chaseView = (chaseView + 1) % CHASE_VIEW_COUNT;
-    if (!freeCamera)
-        placeChaseCamera();
+    raceCamera.cycleView();
 }
 
 // ============================================================================
@@ -896,12 +793,12 @@ void PlayState::spawnTestObject(const std::vector<std::string>&)
     if (pick != 2)
         entity->setMaterialName("Examples/BumpyMetal");
     entity->setCastShadows(true);
-    Ogre::SceneNode* node = scene->getRootSceneNode()->createChildSceneNode(race->camera->getDerivedPosition());
+    Ogre::SceneNode* node = scene->getRootSceneNode()->createChildSceneNode(race->raceCamera.getCamera()->getDerivedPosition());
     node->attachObject(entity);
     node->setScale(0.01f, 0.01f, 0.01f);
     race->physics->addDynamicBody(node, 1.0f, Physics::SHAPE_BOX, CollisionGroups::kLooseProp.group,
                                   CollisionGroups::kLooseProp.mask, true);
-    race->physics->setLinearVelocity(node, race->camera->getDerivedDirection(), 40);
+    race->physics->setLinearVelocity(node, race->raceCamera.getCamera()->getDerivedDirection(), 40);
 }
 
 void PlayState::spawnTestSphere(const std::vector<std::string>&)
@@ -919,7 +816,7 @@ void PlayState::spawnTestSphere(const std::vector<std::string>&)
     node->setScale(0.0025f, 0.0025f, 0.0025f);
     race->physics->addDynamicBody(node, 1.0f, Physics::SHAPE_BOX, CollisionGroups::kLooseProp.group,
                                   CollisionGroups::kLooseProp.mask, true);
-    Ogre::Vector3 direction = race->camera->getDerivedDirection();
+    Ogre::Vector3 direction = race->raceCamera.getCamera()->getDerivedDirection();
     direction.y = 0;
     direction += Ogre::Vector3(0, 0.25f, 0);
     race->physics->setLinearVelocity(node, direction, 20);
