@@ -140,9 +140,17 @@ private:
     void endRecording(const char* why);   // finishes the recording and keeps the newest replays
 
     // Console commands "b", "c" and "d": bodies that collide but take no
-    // part in the race; they stay until the scene is cleared.
+    // part in the race; they stay until the scene is cleared. One table,
+    // registered on enter and removed on exit together.
     static void spawnTestObject(const std::vector<std::string>& words);
     static void spawnTestSphere(const std::vector<std::string>& words);
+    struct ConsoleCommand
+    {
+        const char* name;
+        void (*run)(const std::vector<std::string>& words);
+    };
+    static const int CONSOLE_COMMAND_COUNT = 3;
+    static const ConsoleCommand CONSOLE_COMMANDS[CONSOLE_COMMAND_COUNT];
 
     Ogre::Root*               root;             // engine root of the pass; not owned
     Ogre::RenderWindow*       window;           // auto-created window; owned by the root

@@ -201,11 +201,8 @@ void PlayState::enter()
     consoleView.enter(overlayManager);
     OgreConsole* console = OgreConsole::getSingletonPtr();
     if (console)
-    {
-        console->addItem("b", reinterpret_cast<void*>(&PlayState::spawnTestObject), CTYPE_FUNCTION);
-        console->addItem("c", reinterpret_cast<void*>(&PlayState::spawnTestSphere), CTYPE_FUNCTION);
-        console->addItem("d", reinterpret_cast<void*>(&PlayState::spawnTestSphere), CTYPE_FUNCTION);
-    }
+        for (const ConsoleCommand& command : CONSOLE_COMMANDS)
+            console->addItem(command.name, reinterpret_cast<void*>(command.run), CTYPE_FUNCTION);
 
     raceOver = false;
     frameStats = FRAME_STATS_HIDDEN;
@@ -373,11 +370,8 @@ void PlayState::exit()
 
     consoleView.hide();
     if (OgreConsole* console = OgreConsole::getSingletonPtr())
-    {
-        console->removeItem("b");
-        console->removeItem("c");
-        console->removeItem("d");
-    }
+        for (const ConsoleCommand& command : CONSOLE_COMMANDS)
+            console->removeItem(command.name);
 
     // The recording ends with the race; the driver goes before the world it drives.
     endRecording("the race ended");
@@ -779,6 +773,15 @@ void PlayState::cycleChaseView()
 // ============================================================================
 // Console commands
 // ============================================================================
+
+// Added when the race is entered and removed when it is left, all of them.
+const PlayState::ConsoleCommand PlayState::CONSOLE_COMMANDS[PlayState::CONSOLE_COMMAND_COUNT] = {
+    // A cube, a sphere or a ninja flung from the camera the way it looks.
+    { "b", &PlayState::spawnTestObject },
+    // A small sphere lobbed from the player's car the way the camera looks.
+    { "c", &PlayState::spawnTestSphere },
+    { "d", &PlayState::spawnTestSphere },
+};
 
 void PlayState::spawnTestObject(const std::vector<std::string>&)
 {

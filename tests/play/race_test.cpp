@@ -3,6 +3,7 @@
 // a second race, with input injected through the game manager's handlers.
 #include "gamedriver.h"
 
+#include "console/ogreconsole.h"
 #include "core/gamemanager.h"
 #include "menus/carselectstate.h"
 #include "menus/mainmenustate.h"
@@ -224,6 +225,20 @@ TEST(Race, MenusRaceAndPauseTwice)
     });
     game.then([] { return caption("Bullet") == "You have 29 bullets"; });
 
+    // The race's console commands each add a loose body; a body the race did
+    // not make ends the recording (a replay could not make it again).
+    game.then([]
+    {
+        OgreConsole* console = OgreConsole::getSingletonPtr();
+        const size_t bodies = race()->getPhysics()->getBodyCount();
+        EXPECT_FALSE(race()->getRecordingPath().empty());
+        for (const char* command : { "b", "c", "d" })
+            EXPECT_TRUE(console->execute(command)) << command;
+        EXPECT_EQ(race()->getPhysics()->getBodyCount(), bodies + 3);
+        EXPECT_TRUE(race()->getRecordingPath().empty());
+        return true;
+    });
+
     // The computer finishes: fireworks and the loss, shown once.
     game.then([] { race()->getAICar()->message("Check255"); return true; });
     game.then([]
@@ -280,6 +295,8 @@ TEST(Race, MenusRaceAndPauseTwice)
         EXPECT_EQ(ObjectManager::peekSingletonPtr(), nullptr);
         EXPECT_EQ(CarController::peekSingletonPtr(), nullptr);
         EXPECT_EQ(BulletController::peekSingletonPtr(), nullptr);
+        // The commands leave with the race.
+        EXPECT_FALSE(OgreConsole::getSingletonPtr()->execute("b"));
         return true;
     });
 
