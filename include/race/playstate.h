@@ -6,17 +6,19 @@
 //
 // Ownership for one race, enter to exit: the state owns the race's world
 // (RaceWorld: physics world, stage bodies, track data, cars, registry and
-// the race's random generator) and its camera (RaceCamera);
-// the registry owns the world objects (the cars among them);
+// the race's random generator), its camera (RaceCamera) and its HUD
+// (RaceHud); the registry owns the world objects (the cars among them);
 // the scene manager owns every node, entity, light and particle system; the
 // tray manager owns the HUD widgets; the overlay manager owns the dot layer.
+// The state builds the race and passes input on to the car, the camera, the
+// HUD and the console.
 // Singleton owned by the game manager; the main menu writes `stage` and car
 // selection calls setCarName before every race.
 #pragma once
 
 #include "core/gamestate.h"
 #include "console/consoleview.h"
-#include "race/combatpanels.h"
+#include "race/racehud.h"
 #include "race/racecamera.h"
 
 #include <OgreFrameListener.h>
@@ -93,10 +95,9 @@ public:
     void cycleChaseView();
     int  getChaseView() const { return raceCamera.getView(); }
 
-    // F: frame statistics hidden -> shown -> with the advanced panel -> hidden.
-    enum FrameStats { FRAME_STATS_HIDDEN = 0, FRAME_STATS_SHOWN, FRAME_STATS_ADVANCED };
+    // F: frame statistics hidden -> the frame rate -> with the advanced panel -> hidden.
     void cycleFrameStats();
-    FrameStats getFrameStats() const { return frameStats; }
+    RaceHud::FrameStats getFrameStats() const { return hud.getFrameStats(); }
 
     // ---- read by tests and benchmarks
     Car*                 getUserCar() const { return userCar; }
@@ -107,8 +108,8 @@ public:
     bool                 isFreeCamera() const { return raceCamera.isFree(); }
     bool                 isRaceOver() const { return raceOver; }
     const std::string&   getCarName() const { return carName; }
-    Ogre::OverlayElement* getDot() const { return dot; }
-    Ogre::Overlay*       getDotLayer() const { return dotLayer; }
+    Ogre::OverlayElement* getDot() const { return hud.getDot(); }
+    Ogre::Overlay*       getDotLayer() const { return hud.getDotLayer(); }
     Physics*             getPhysics() const { return physics; }
     RaceWorld*           getRaceWorld() const { return race.get(); }
     ReplayDriver*        getReplayDriver() const { return driver.get(); }
@@ -134,7 +135,6 @@ private:
     void lightStageZero();
     void setupHud();
     void teardownHud();
-    void layoutResultPanel(const std::vector<std::string>& lines);
     void fire();
     void playRecordedFrames(unsigned long frameMilliseconds);
     void endRecording(const char* why);   // finishes the recording and keeps the newest replays
@@ -168,21 +168,13 @@ private:
     FarSky*                   farSky;           // the sky, drawn last; owned for one race
     RaceCamera                raceCamera;       // the camera, chase or free; one race at a time
 
-    OgreBites::DecorWidget*   mapWidget;        // "map", top right
-    OgreBites::ProgressBar*   hitPointBar;      // "User", top left
-    OgreBites::Label*         speedLabel;       // "Speed", bottom right
-    OgreBites::Label*         bulletLabel;      // "Bullet", bottom right
-    OgreBites::ParamsPanel*   winningPanel;     // "Winning": null tray until the race is decided
-    CombatPanels              combatPanels;     // gates and clock, death recap, race stats
-    Ogre::Overlay*            dotLayer;         // "dotLayer", Z order 350; owned by the overlay manager
-    Ogre::OverlayElement*     dot;              // "dot" on the mini-map; owned by the overlay manager
+    RaceHud                   hud;              // map, hit points, speed, ammunition, result, combat panels
 
     Physics*                  physics;          // the race's physics world; owned by `race`
     Car*                      aiCar;            // "aiCar1"; owned by the registry
     Car*                      userCar;          // "userCar1"; owned by the registry
     std::string               carName;          // "car1", "car2" or "car3"
     bool                      raceOver;         // the result has been shown
-    FrameStats                frameStats;       // what F has shown of the tray manager's frame statistics
 
     ConsoleView               consoleView;      // grave accent opens it; takes the keys while open
     int                       engineSound;      // sound index of the engine loop; 0 for none

@@ -16,6 +16,7 @@
 #include "race/enginesound.h"
 #include "race/objectmanager.h"
 #include "race/racecamera.h"
+#include "race/racehud.h"
 #include "race/raceworld.h"
 #include "race/replaydriver.h"
 #include "race/replayfile.h"
@@ -27,9 +28,7 @@
 
 #include <Ogre.h>
 #include <OgreOverlay.h>
-#include <OgreOverlayContainer.h>
 #include <OgreOverlayManager.h>
-#include <OgreTextAreaOverlayElement.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -53,9 +52,6 @@ namespace
     // still whenever a physics substep costs more than 1/60 s of real time.
     const unsigned long kMaxFrameMilliseconds = 250;
 
-    const int         kResultLines      = 7;
-    const Ogre::Real  kResultWidth      = 300;     // the result panel at least; wider for a longer line
-    const Ogre::Real  kResultMargin     = 20;      // between the widest line and each side
     const char* const kCredits[5] =
     {
         "Lead and game flow - the Ravelin lead",
@@ -64,22 +60,6 @@ namespace
         "Physics and sound - systems team",
         "Tracks, cars and artwork - content team",
     };
-
-    void destroyWithChildren(Ogre::OverlayManager* overlays, Ogre::OverlayElement* element)
-    {
-        if (Ogre::OverlayContainer* container = dynamic_cast<Ogre::OverlayContainer*>(element))
-        {
-            std::vector<Ogre::OverlayElement*> children;
-            for (const auto& child : container->getChildren())
-                children.push_back(child.second);
-            for (Ogre::OverlayElement* child : children)
-            {
-                container->removeChild(child->getName());
-                destroyWithChildren(overlays, child);
-            }
-        }
-        overlays->destroyOverlayElement(element);
-    }
 }
 
 PlayState* PlayState::instance = nullptr;
@@ -88,10 +68,8 @@ PlayState::PlayState()
     : stage(1), root(nullptr), window(nullptr),
       sceneManager(nullptr), overlayManager(nullptr), trayManager(nullptr), soundManager(nullptr),
       replayFrame(0), replayClock(0), farSky(nullptr),
-      mapWidget(nullptr), hitPointBar(nullptr), speedLabel(nullptr),
-      bulletLabel(nullptr), winningPanel(nullptr), dotLayer(nullptr), dot(nullptr),
       physics(nullptr), aiCar(nullptr), userCar(nullptr),
-      carName("car1"), raceOver(false), frameStats(FRAME_STATS_HIDDEN), engineSound(0), engineChannel(-1), aiEngineChannel(-1),
+      carName("car1"), raceOver(false), engineSound(0), engineChannel(-1), aiEngineChannel(-1),
       startPosition(Ogre::Vector3::ZERO), triggerPulls(0), shotsFired(0)
 {
 }
@@ -137,10 +115,7 @@ std::string PlayState::carSceneFile(const std::string& name)
 Ogre::Vector2 PlayState::dotPosition(unsigned char stageNumber, unsigned int windowWidth,
                                      Ogre::Real x, Ogre::Real z)
 {
-    const Ogre::Real w = static_cast<Ogre::Real>(windowWidth);
-    if (stageNumber == 0)
-        return Ogre::Vector2(w - 90 + x * 0.85f, z * 0.83f + 80);
-    return Ogre::Vector2(w - 310 + 189 + x * 300 / 937.07f, z * 300 / 965.64f + 179);
+    return RaceHud::dotPosition(stageNumber, windowWidth, x, z);
 }
 
 std::vector<std::string> PlayState::resultLines(bool playerFinished)
@@ -205,7 +180,6 @@ void PlayState::enter()
             console->addItem(command.name, reinterpret_cast<void*>(command.run), CTYPE_FUNCTION);
 
     raceOver = false;
-    frameStats = FRAME_STATS_HIDDEN;
     engineChannel = -1;
 
     engineSound = soundManager->CreateLoopedSound(kEngineLoop);
@@ -335,7 +309,7 @@ void PlayState::windowResized(unsigned int width, unsigned int)
 {
     // The map's dot follows the window's width each frame; the panels made
     // from now on fit the new width.
-    combatPanels.setWindowWidth(width);
+    hud.setWindowWidth(width);
 }
 
 void PlayState::exit()
@@ -399,36 +373,7 @@ void PlayState::setupHud()
     trayManager = GameManager::getSingletonPtr()->getTrayManager();
     trayManager->setListener(this);
     trayManager->showCursor();
-
-    mapWidget = trayManager->createDecorWidget(OgreBites::TL_TOPRIGHT, "map",
-                                               stage == 0 ? "SdkTrays/Map" : "SdkTrays/Map1");
-    Ogre::OverlayManager& overlays = Ogre::OverlayManager::getSingleton();
-    dotLayer = overlays.create("dotLayer");
-    dotLayer->setZOrder(350);
-    dot = overlays.createOverlayElementFromTemplate("SdkTrays/Dot", "Panel", "dot");
-    dotLayer->add2D(static_cast<Ogre::OverlayContainer*>(dot));
-    const Ogre::Real width = static_cast<Ogre::Real>(window->getWidth());
-    if (stage == 0)
-        dot->setPosition(width - 75, 80);
-    else
-        dot->setPosition(width - 300 + 195.57f, 183.479f);
-    dotLayer->show();
-
-    winningPanel = trayManager->createParamsPanel(OgreBites::TL_NONE, "Winning", kResultWidth, kResultLines);
-
-    speedLabel = trayManager->createLabel(OgreBites::TL_BOTTOMRIGHT, "Speed", "", 200);
-    bulletLabel = trayManager->createLabel(OgreBites::TL_BOTTOMRIGHT, "Bullet", "", 200);
-
-    hitPointBar = trayManager->createProgressBar(OgreBites::TL_TOPLEFT, "User", "Hitpoint", 300, 10);
-    // The bar shows no comment: its comment box goes, with its text.
-    Ogre::OverlayContainer* bar = static_cast<Ogre::OverlayContainer*>(hitPointBar->getOverlayElement());
-    const std::string commentBox = "User/ProgressCommentBox";
-    if (Ogre::OverlayElement* box = bar->getChild(commentBox))
-    {
-        bar->removeChild(commentBox);
-        destroyWithChildren(&overlays, box);
-    }
-    combatPanels.create(trayManager, window->getWidth());
+    hud.create(trayManager, stage, window->getWidth());
 
     toggleCamera();
 
@@ -437,141 +382,38 @@ void PlayState::setupHud()
 
 void PlayState::cycleFrameStats()
 {
-    // The tray manager's advanced toggle acts only on shown statistics, and
-    // showing them brings the advanced panel along: the first press shows
-    // them and folds the panel away, the second unfolds it.
-    switch (frameStats)
-    {
-    case FRAME_STATS_HIDDEN:
-        trayManager->showFrameStats(OgreBites::TL_BOTTOMLEFT);
-        trayManager->toggleAdvancedFrameStats();
-        frameStats = FRAME_STATS_SHOWN;
-        break;
-    case FRAME_STATS_SHOWN:
-        trayManager->toggleAdvancedFrameStats();
-        frameStats = FRAME_STATS_ADVANCED;
-        break;
-    case FRAME_STATS_ADVANCED:
-        trayManager->hideFrameStats();
-        frameStats = FRAME_STATS_HIDDEN;
-        break;
-    }
+    hud.cycleFrameStats();
 }
 
 void PlayState::teardownHud()
 {
-    trayManager->hideFrameStats();
-    frameStats = FRAME_STATS_HIDDEN;
-    trayManager->destroyAllWidgets();
-    combatPanels.forget();
+    hud.destroy();
     trayManager->setListener(nullptr);
-    mapWidget = nullptr;
-    hitPointBar = nullptr;
-    speedLabel = nullptr;
-    bulletLabel = nullptr;
-    winningPanel = nullptr;
-
-    if (dotLayer && dot)
-        dotLayer->remove2D(static_cast<Ogre::OverlayContainer*>(dot));
-    Ogre::OverlayManager& overlays = Ogre::OverlayManager::getSingleton();
-    if (dot)
-        overlays.destroyOverlayElement(dot);
-    if (dotLayer)
-        overlays.destroy(dotLayer);
-    dot = nullptr;
-    dotLayer = nullptr;
 }
 
 bool PlayState::frameRenderingQueued(const Ogre::FrameEvent& event)
 {
     trayManager->frameRendered(event);
 
-    Ogre::SceneNode* chassis = userCar->getChassisNode();
-    const Ogre::Vector3 position = chassis ? chassis->getPosition() : Ogre::Vector3::ZERO;
-    const Ogre::Vector2 place = dotPosition(stage, window->getWidth(), position.x, position.z);
-    dot->setPosition(place.x, place.y);
-    dotLayer->show();
-
-    char speedText[64];
-    std::snprintf(speedText, sizeof(speedText), "Car Speed: %.1f mph", userCar->speed * Car::MPH_PER_UNIT);
-
     if ((userCar->isFinished() || aiCar->isFinished()) && !raceOver)
     {
         sceneManager->getParticleSystem(kFireworks)->setVisible(true);
-        const std::vector<std::string> values = resultLines(userCar->isFinished());
-        winningPanel->setAllParamNames(Ogre::StringVector(values.size(), ""));
-        winningPanel->setAllParamValues(Ogre::StringVector(values.begin(), values.end()));
-        layoutResultPanel(values);
-        trayManager->moveWidgetToTray(winningPanel, OgreBites::TL_CENTER);
+        hud.showResult(resultLines(userCar->isFinished()));
         raceOver = true;
     }
-    combatPanels.refresh(userCar, aiCar, raceOver, winningPanel->getOverlayElement()->getWidth());
-
-    // A caption that is set is laid out again; most frames change neither.
-    if (speedLabel->getCaption() != speedText)
-        speedLabel->setCaption(speedText);
-    char bulletText[64];
-    std::snprintf(bulletText, sizeof(bulletText), "You have %d bullets", userCar->getAmmo());
-    if (bulletLabel->getCaption() != bulletText)
-        bulletLabel->setCaption(bulletText);
-    hitPointBar->setProgress(userCar->getHitPoints() / userCar->getMaxHitPoints());
+    hud.refresh(userCar, aiCar, raceOver, window->getWidth());
     return true;
-}
-
-// The rows have no names, so the panel shows its lines centred without the
-// names column (which would only draw a column of colons), and grows to the
-// widest line before the centre tray lays it out.
-void PlayState::layoutResultPanel(const std::vector<std::string>& lines)
-{
-    Ogre::OverlayContainer* panel = static_cast<Ogre::OverlayContainer*>(winningPanel->getOverlayElement());
-    const std::string name = winningPanel->getName();
-    Ogre::OverlayElement* names = panel->getChild(name + "/ParamsPanelNames");
-    Ogre::TextAreaOverlayElement* values =
-        static_cast<Ogre::TextAreaOverlayElement*>(panel->getChild(name + "/ParamsPanelValues"));
-    names->hide();
-    values->setHorizontalAlignment(Ogre::GHA_CENTER);
-    values->setAlignment(Ogre::TextAreaOverlayElement::Center);
-    values->setLeft(0);
-
-    Ogre::Real widest = 0;
-    for (const std::string& line : lines)
-        widest = std::max(widest, OgreBites::Widget::getCaptionWidth(line, values));
-    panel->setWidth(std::max(kResultWidth, widest + 2 * kResultMargin));
 }
 
 void PlayState::pause()
 {
-    if (userCar->isFinished() || aiCar->isFinished())
-        trayManager->removeWidgetFromTray(winningPanel);
-    trayManager->hideLogo();
-    trayManager->removeWidgetFromTray(mapWidget);
-    trayManager->removeWidgetFromTray(hitPointBar);
-    trayManager->removeWidgetFromTray(bulletLabel);
-    trayManager->removeWidgetFromTray(speedLabel);
-    // The pause menu shares the trays; the statistics come back on resume.
-    if (frameStats != FRAME_STATS_HIDDEN)
-        trayManager->hideFrameStats();
-    dotLayer->hide();
-    dot->hide();
-    combatPanels.hide();
+    hud.hide(userCar->isFinished() || aiCar->isFinished());
 }
 
 void PlayState::resume()
 {
     trayManager->setListener(this);
-    trayManager->moveWidgetToTray(mapWidget, OgreBites::TL_TOPRIGHT);
-    trayManager->moveWidgetToTray(hitPointBar, OgreBites::TL_TOPLEFT);
-    trayManager->moveWidgetToTray(speedLabel, OgreBites::TL_BOTTOMRIGHT);
-    trayManager->moveWidgetToTray(bulletLabel, OgreBites::TL_BOTTOMRIGHT);
-    if (frameStats != FRAME_STATS_HIDDEN)
-    {
-        trayManager->showFrameStats(OgreBites::TL_BOTTOMLEFT);
-        if (frameStats == FRAME_STATS_SHOWN)
-            trayManager->toggleAdvancedFrameStats();
-    }
-    dotLayer->show();
-    dot->show();
-    combatPanels.show();
+    hud.show();
 }
 
 // ============================================================================

@@ -1,0 +1,85 @@
+// RaceHud: what the race shows over the picture. The mini-map with the
+// player's dot (top right), the hit-point bar (top left), the speed and
+// ammunition lines (bottom right), the result panel once the race is
+// decided (centre), the combat panels (gates and clock, death recap, race
+// stats) and the frame statistics that F cycles (bottom left).
+//
+// Ownership, create() to destroy(): the tray manager owns the widgets (its
+// destroyAllWidgets in destroy() removes them); the overlay manager owns the
+// dot and its layer, which destroy() removes. Held by value by the race
+// state, one race at a time.
+#pragma once
+
+#include "race/combatpanels.h"
+
+#include <OgreVector.h>
+
+#include <string>
+#include <vector>
+
+namespace Ogre
+{
+    class Overlay;
+    class OverlayElement;
+}
+namespace OgreBites
+{
+    class TrayManager;
+    class DecorWidget;
+    class ProgressBar;
+    class Label;
+    class ParamsPanel;
+}
+class Car;
+
+class RaceHud
+{
+public:
+    // F: frame statistics hidden -> the frame rate -> with the advanced panel -> hidden.
+    enum FrameStats { FRAME_STATS_HIDDEN = 0, FRAME_STATS_SHOWN, FRAME_STATS_ADVANCED };
+
+    RaceHud() = default;
+    RaceHud(const RaceHud&) = delete;
+    RaceHud& operator=(const RaceHud&) = delete;
+
+    // The widgets of a race on `stage` (0 has its own map) in a window
+    // `windowWidth` pixels wide.
+    void create(OgreBites::TrayManager* trays, unsigned char stage, unsigned windowWidth);
+    void destroy();
+
+    // Every rendered frame: the dot where the player's chassis stands, the
+    // speed, ammunition and hit points, the combat panels. `decided`: the
+    // result panel is up.
+    void refresh(const Car* player, const Car* computer, bool decided, unsigned windowWidth);
+    // The result panel in the centre, grown to its widest line.
+    void showResult(const std::vector<std::string>& lines);
+    // Out of the trays while the pause menu is up, and back; the result
+    // panel goes for good (`resultShown`: it is up now).
+    void hide(bool resultShown);
+    void show();
+
+    void cycleFrameStats();
+    FrameStats getFrameStats() const { return frameStats; }
+    // The window changed size: panels made from now on fit the new width.
+    void setWindowWidth(unsigned width) { combatPanels.setWindowWidth(width); }
+
+    Ogre::OverlayElement* getDot() const { return dot; }
+    Ogre::Overlay*        getDotLayer() const { return dotLayer; }
+
+    // Where the mini-map dot goes for a chassis at (x, z) on `stage`, in a
+    // window `windowWidth` pixels wide.
+    static Ogre::Vector2 dotPosition(unsigned char stage, unsigned int windowWidth, Ogre::Real x, Ogre::Real z);
+
+private:
+    OgreBites::TrayManager* trays = nullptr;         // the game's trays; not owned
+    unsigned char           stage = 1;               // the map the dot is placed on
+    OgreBites::DecorWidget* mapWidget = nullptr;     // "map", top right
+    OgreBites::ProgressBar* hitPointBar = nullptr;   // "User", top left
+    OgreBites::Label*       speedLabel = nullptr;    // "Speed", bottom right
+    OgreBites::Label*       bulletLabel = nullptr;   // "Bullet", bottom right
+    OgreBites::ParamsPanel* winningPanel = nullptr;  // "Winning": null tray until the race is decided
+    CombatPanels            combatPanels;            // gates and clock, death recap, race stats
+    Ogre::Overlay*          dotLayer = nullptr;      // "dotLayer", Z order 350
+    Ogre::OverlayElement*   dot = nullptr;           // "dot" on the mini-map
+    FrameStats              frameStats = FRAME_STATS_HIDDEN;   // what F has shown
+};

@@ -1,0 +1,209 @@
+#include "race/racehud.h"
+
+#include "race/car.h"
+
+#include <Ogre.h>
+#include <OgreOverlay.h>
+#include <OgreOverlayContainer.h>
+#include <OgreOverlayManager.h>
+#include <OgreTextAreaOverlayElement.h>
+#include <OgreTrays.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace
+{
+    const int        kResultLines  = 7;
+    const Ogre::Real kResultWidth  = 300;   // the result panel at least; wider for a longer line
+    const Ogre::Real kResultMargin = 20;    // between the widest line and each side
+
+    void destroyWithChildren(Ogre::OverlayManager* overlays, Ogre::OverlayElement* element)
+    {
+        if (Ogre::OverlayContainer* container = dynamic_cast<Ogre::OverlayContainer*>(element))
+        {
+            std::vector<Ogre::OverlayElement*> children;
+            for (const auto& child : container->getChildren())
+                children.push_back(child.second);
+            for (Ogre::OverlayElement* child : children)
+            {
+                container->removeChild(child->getName());
+                destroyWithChildren(overlays, child);
+            }
+        }
+        overlays->destroyOverlayElement(element);
+    }
+}
+
+Ogre::Vector2 RaceHud::dotPosition(unsigned char stage, unsigned int windowWidth, Ogre::Real x, Ogre::Real z)
+{
+    const Ogre::Real w = static_cast<Ogre::Real>(windowWidth);
+    if (stage == 0)
+        return Ogre::Vector2(w - 90 + x * 0.85f, z * 0.83f + 80);
+    return Ogre::Vector2(w - 310 + 189 + x * 300 / 937.07f, z * 300 / 965.64f + 179);
+}
+
+void RaceHud::create(OgreBites::TrayManager* trayManager, unsigned char raceStage, unsigned windowWidth)
+{
+    trays = trayManager;
+    stage = raceStage;
+    frameStats = FRAME_STATS_HIDDEN;
+
+    mapWidget = trays->createDecorWidget(OgreBites::TL_TOPRIGHT, "map", stage == 0 ? "SdkTrays/Map" : "SdkTrays/Map1");
+    Ogre::OverlayManager& overlays = Ogre::OverlayManager::getSingleton();
+    dotLayer = overlays.create("dotLayer");
+    dotLayer->setZOrder(350);
+    dot = overlays.createOverlayElementFromTemplate("SdkTrays/Dot", "Panel", "dot");
+    dotLayer->add2D(static_cast<Ogre::OverlayContainer*>(dot));
+    const Ogre::Real width = static_cast<Ogre::Real>(windowWidth);
+    if (stage == 0)
+        dot->setPosition(width - 75, 80);
+    else
+        dot->setPosition(width - 300 + 195.57f, 183.479f);
+    dotLayer->show();
+
+    winningPanel = trays->createParamsPanel(OgreBites::TL_NONE, "Winning", kResultWidth, kResultLines);
+
+    speedLabel = trays->createLabel(OgreBites::TL_BOTTOMRIGHT, "Speed", "", 200);
+    bulletLabel = trays->createLabel(OgreBites::TL_BOTTOMRIGHT, "Bullet", "", 200);
+
+    hitPointBar = trays->createProgressBar(OgreBites::TL_TOPLEFT, "User", "Hitpoint", 300, 10);
+    // The bar shows no comment: its comment box goes, with its text.
+    Ogre::OverlayContainer* bar = static_cast<Ogre::OverlayContainer*>(hitPointBar->getOverlayElement());
+    const std::string commentBox = "User/ProgressCommentBox";
+    if (Ogre::OverlayElement* box = bar->getChild(commentBox))
+    {
+        bar->removeChild(commentBox);
+        destroyWithChildren(&overlays, box);
+    }
+    combatPanels.create(trays, windowWidth);
+}
+
+void RaceHud::destroy()
+{
+    trays->hideFrameStats();
+    frameStats = FRAME_STATS_HIDDEN;
+    trays->destroyAllWidgets();
+    combatPanels.forget();
+    mapWidget = nullptr;
+    hitPointBar = nullptr;
+    speedLabel = nullptr;
+    bulletLabel = nullptr;
+    winningPanel = nullptr;
+
+    if (dotLayer && dot)
+        dotLayer->remove2D(static_cast<Ogre::OverlayContainer*>(dot));
+    Ogre::OverlayManager& overlays = Ogre::OverlayManager::getSingleton();
+    if (dot)
+        overlays.destroyOverlayElement(dot);
+    if (dotLayer)
+        overlays.destroy(dotLayer);
+    dot = nullptr;
+    dotLayer = nullptr;
+    trays = nullptr;
+}
+
+void RaceHud::refresh(const Car* player, const Car* computer, bool decided, unsigned windowWidth)
+{
+    Ogre::SceneNode* chassis = player->getChassisNode();
+    const Ogre::Vector3 position = chassis ? chassis->getPosition() : Ogre::Vector3::ZERO;
+    const Ogre::Vector2 place = dotPosition(stage, windowWidth, position.x, position.z);
+    dot->setPosition(place.x, place.y);
+    dotLayer->show();
+
+    combatPanels.refresh(player, computer, decided, winningPanel->getOverlayElement()->getWidth());
+
+    // A caption that is set is laid out again; most frames change neither.
+    char speedText[64];
+    std::snprintf(speedText, sizeof(speedText), "Car Speed: %.1f mph", player->speed * Car::MPH_PER_UNIT);
+    if (speedLabel->getCaption() != speedText)
+        speedLabel->setCaption(speedText);
+    char bulletText[64];
+    std::snprintf(bulletText, sizeof(bulletText), "You have %d bullets", player->getAmmo());
+    if (bulletLabel->getCaption() != bulletText)
+        bulletLabel->setCaption(bulletText);
+    hitPointBar->setProgress(player->getHitPoints() / player->getMaxHitPoints());
+}
+
+// The rows have no names, so the panel shows its lines centred without the
+// names column (which would only draw a column of colons), and grows to the
+// widest line before the centre tray lays it out.
+void RaceHud::showResult(const std::vector<std::string>& lines)
+{
+    winningPanel->setAllParamNames(Ogre::StringVector(lines.size(), ""));
+    winningPanel->setAllParamValues(Ogre::StringVector(lines.begin(), lines.end()));
+
+    Ogre::OverlayContainer* panel = static_cast<Ogre::OverlayContainer*>(winningPanel->getOverlayElement());
+    const std::string name = winningPanel->getName();
+    Ogre::OverlayElement* names = panel->getChild(name + "/ParamsPanelNames");
+    Ogre::TextAreaOverlayElement* values =
+        static_cast<Ogre::TextAreaOverlayElement*>(panel->getChild(name + "/ParamsPanelValues"));
+    names->hide();
+    values->setHorizontalAlignment(Ogre::GHA_CENTER);
+    values->setAlignment(Ogre::TextAreaOverlayElement::Center);
+    values->setLeft(0);
+
+    Ogre::Real widest = 0;
+    for (const std::string& line : lines)
+        widest = std::max(widest, OgreBites::Widget::getCaptionWidth(line, values));
+    panel->setWidth(std::max(kResultWidth, widest + 2 * kResultMargin));
+
+    trays->moveWidgetToTray(winningPanel, OgreBites::TL_CENTER);
+}
+
+void RaceHud::hide(bool resultShown)
+{
+    if (resultShown)
+        trays->removeWidgetFromTray(winningPanel);
+    trays->hideLogo();
+    trays->removeWidgetFromTray(mapWidget);
+    trays->removeWidgetFromTray(hitPointBar);
+    trays->removeWidgetFromTray(bulletLabel);
+    trays->removeWidgetFromTray(speedLabel);
+    // The pause menu shares the trays; the statistics come back with show().
+    if (frameStats != FRAME_STATS_HIDDEN)
+        trays->hideFrameStats();
+    dotLayer->hide();
+    dot->hide();
+    combatPanels.hide();
+}
+
+void RaceHud::show()
+{
+    trays->moveWidgetToTray(mapWidget, OgreBites::TL_TOPRIGHT);
+    trays->moveWidgetToTray(hitPointBar, OgreBites::TL_TOPLEFT);
+    trays->moveWidgetToTray(speedLabel, OgreBites::TL_BOTTOMRIGHT);
+    trays->moveWidgetToTray(bulletLabel, OgreBites::TL_BOTTOMRIGHT);
+    if (frameStats != FRAME_STATS_HIDDEN)
+    {
+        trays->showFrameStats(OgreBites::TL_BOTTOMLEFT);
+        if (frameStats == FRAME_STATS_SHOWN)
+            trays->toggleAdvancedFrameStats();
+    }
+    dotLayer->show();
+    dot->show();
+    combatPanels.show();
+}
+
+void RaceHud::cycleFrameStats()
+{
+    // The tray manager's advanced toggle acts only on shown statistics, and
+    // showing them brings the advanced panel along: the first press shows
+    // them and folds the panel away, the second unfolds it.
+    switch (frameStats)
+    {
+    case FRAME_STATS_HIDDEN:
+        trays->showFrameStats(OgreBites::TL_BOTTOMLEFT);
+        trays->toggleAdvancedFrameStats();
+        frameStats = FRAME_STATS_SHOWN;
+        break;
+    case FRAME_STATS_SHOWN:
+        trays->toggleAdvancedFrameStats();
+        frameStats = FRAME_STATS_ADVANCED;
+        break;
+    case FRAME_STATS_ADVANCED:
+        trays->hideFrameStats();
+        frameStats = FRAME_STATS_HIDDEN;
+        break;
+    }
+}
