@@ -9,8 +9,7 @@
 #include <OgreOverlayContainer.h>
 #include <OgreTrays.h>
 
-#include <gtest/gtest.h>
-
+#include <cstdio>
 #include <cstdlib>
 
 namespace
@@ -60,7 +59,8 @@ bool GameDriver::run(double secondsLimit)
         }
         else if (++stepFrames, now - stepStart > secondsLimit)
         {
-            ADD_FAILURE() << "step " << current << " did not finish in " << secondsLimit << " s";
+            // The caller's check of run() fails the test; this says why.
+            std::fprintf(stderr, "[GameDriver] step %zu did not finish in %g s\n", current, secondsLimit);
             failed = true;
             game->requestShutdown();
         }

@@ -29,7 +29,8 @@ public:
 
     void then(Step step) { steps.push_back(std::move(step)); }
     // Runs the game until it ends; false when the script did not finish
-    // (a step waited for more than `secondsLimit` seconds).
+    // (a step waited for more than `secondsLimit` seconds, which it prints
+    // to standard error).
     bool run(double secondsLimit = 60);
 
     // ---- helpers for steps
