@@ -16,8 +16,8 @@
 #include "physics/dynamicsworld.h"
 #include "physics/rigidbody.h"
 
-#include <OgreDefaultHardwareBufferManager.h>
-#include <OgreLogManager.h>
+#include "core/headlessengine.h"
+
 #include <OgreManualObject.h>
 #include <OgreMaterialManager.h>
 #include <OgreRoot.h>
@@ -208,11 +208,8 @@ namespace
 
 int main()
 {
-    Ogre::LogManager* logManager = new Ogre::LogManager();
-    logManager->createLog("bench-physics.log", true, false, true);
-    Ogre::Root* root = new Ogre::Root("", "", "");
-    Ogre::DefaultHardwareBufferManager* buffers = new Ogre::DefaultHardwareBufferManager();
-    Ogre::MaterialManager::getSingleton().initialise();
+    HeadlessEngine engine;                      // its log kept in memory
+    Ogre::Root* root = engine.getRoot();
     Ogre::SceneManager* sm = root->createSceneManager();
     makeMeshes(sm);
 
@@ -271,8 +268,5 @@ int main()
     }
 
     root->destroySceneManager(sm);
-    delete root;
-    delete buffers;
-    delete logManager;
     return 0;
 }

@@ -12,29 +12,26 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 #include "audio/soundmanager.h"
+#include "core/headlessengine.h"
+#include "scratchdir.h"
 
 namespace
 {
     // One engine with a sound manager, as a race has it.
     struct SoundWorld
     {
-        Ogre::LogManager*   logs;
-        Ogre::Root*         root;
-        Ogre::SceneManager* scene;
-        SoundManager*       sound;
+        HeadlessEngine      engine;   // its log kept in memory
+        Ogre::SceneManager* scene;    // owned by the engine's root
+        SoundManager*       sound;    // owned
 
         explicit SoundWorld(const std::string& extraFolder = "")
         {
-            logs = new Ogre::LogManager();
-            logs->createLog("bench_sound.log", true, false, true);
-            root  = new Ogre::Root("", "", "");
-            scene = root->createSceneManager();
+            scene = engine.getRoot()->createSceneManager();
             Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
             groups.addResourceLocation("media/general", "FileSystem", "General");
             if (!extraFolder.empty())
@@ -45,8 +42,6 @@ namespace
         ~SoundWorld()
         {
             delete sound;
-            delete root;
-            delete logs;
         }
     };
 
@@ -96,9 +91,8 @@ BENCHMARK(BM_FrameStarted200Followed)->Unit(benchmark::kMicrosecond);
 // CreateSound of a name already loaded, found at the far end of 120 records.
 static void BM_CreateSoundLoaded120Records(benchmark::State& state)
 {
-    const std::string folder = std::filesystem::temp_directory_path().string() + "/ravelin-bench-" +
-                               std::to_string(getpid());
-    std::filesystem::create_directories(folder);
+    const ScratchDir scratch("ravelin-bench-");
+    const std::string& folder = scratch.path();
     for (int i = 1; i <= 101; ++i)
         writeTone(folder + "/tone" + std::to_string(i) + ".wav");
     {
@@ -109,7 +103,6 @@ static void BM_CreateSoundLoaded120Records(benchmark::State& state)
         for (auto _ : state)
             benchmark::DoNotOptimize(world.sound->CreateSound(last));
     }
-    std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_CreateSoundLoaded120Records)->Unit(benchmark::kNanosecond);
 

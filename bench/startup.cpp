@@ -10,6 +10,7 @@
 #include "core/loadstate.h"
 #include "menus/mainmenustate.h"
 #include "console/ogreconsole.h"
+#include "gamedirectory.h"
 
 #include <Ogre.h>
 
@@ -37,22 +38,6 @@ namespace
         timespec t;
         clock_gettime(CLOCK_MONOTONIC, &t);
         return t.tv_sec + t.tv_nsec * 1e-9;
-    }
-
-    std::string makeGameCopy()
-    {
-        char pattern[] = "/tmp/ravelin_bench_XXXXXX";
-        std::string dir = mkdtemp(pattern);
-        const fs::path game(RAVELIN_GAME_DIR);
-        fs::create_directories(fs::path(dir) / "config");
-        fs::copy_file(game / "config/Plugins.cfg", fs::path(dir) / "config/Plugins.cfg");
-        fs::copy_file(game / "config/resources.cfg", fs::path(dir) / "config/resources.cfg");
-        fs::copy_file(game / "config/Ogre.cfg", fs::path(dir) / "config/Ogre.cfg");
-        fs::create_directories(fs::path(dir) / "media/RTShaderLibCache/materials");
-        for (const auto& entry : fs::directory_iterator(game / "media"))
-            if (entry.path().filename() != "RTShaderLibCache")
-                fs::create_directory_symlink(entry.path(), fs::path(dir) / "media" / entry.path().filename());
-        return dir;
     }
 
     double median(std::vector<double> v)
@@ -142,7 +127,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "[bench] needs an X display: xvfb-run -a -s \"-screen 0 1280x720x24\" %s\n", argv[0]);
         return 1;
     }
-    std::string dir = makeGameCopy();
+    const GameDirectory copy;   // a private game directory: the saved settings and caches stay apart
+    const std::string& dir = copy.path();
     std::string self = fs::canonical("/proc/self/exe").string();
 
     std::vector<double> startup;
@@ -155,7 +141,6 @@ int main(int argc, char** argv)
     }
     double started = 0;
     std::vector<double> restart = spawnChild(self.c_str(), "restart", dir, &started);
-    fs::remove_all(dir);
 
     for (double s : startup) std::printf("startup run  %.3f s\n", s);
     for (double s : restart) std::printf("restart run  %.3f s\n", s);

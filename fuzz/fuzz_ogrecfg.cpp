@@ -3,7 +3,6 @@
 // game's plugin list (both GL render systems, which need an X display: a
 // private Xvfb serves for the whole run).
 #include <string>
-#include <unistd.h>
 
 #include <OgreRoot.h>
 
@@ -15,7 +14,7 @@ namespace
 {
     std::string scratchConfigPath()
     {
-        return "/tmp/ravelin-fuzz-" + std::to_string(getpid()) + "-Ogre.cfg";
+        return fuzz::scratchPath("-Ogre.cfg");
     }
 
     Ogre::Root* engineRoot()

@@ -1,18 +1,14 @@
 #include "fuzzsupport.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <unistd.h>
 
 #include <Ogre.h>
-#include <OgreDefaultHardwareBufferManager.h>
 #include <OgreLog.h>
 #include <OgreLogManager.h>
 
-#include "headlessengine.h"
+#include "core/headlessengine.h"
+#include "scratchdir.h"
 
 namespace fuzz
 {
@@ -25,43 +21,51 @@ namespace fuzz
         logs->createLog("fuzz.log", true, false, true);
     }
 
+    namespace
+    {
+        // The process's scratch folders, removed at exit: nothing in the
+        // engine, which is never torn down, reads them then.
+        const ScratchDir& inputFolder()
+        {
+            static const ScratchDir folder("ravelin-fuzz-");
+            return folder;
+        }
+
+        const ScratchDir& sceneFolder()   // SCENE_GROUP's folder
+        {
+            static const ScratchDir folder("ravelin-fuzz-scene-");
+            return folder;
+        }
+    }
+
+    std::string scratchPath(const std::string& suffix)
+    {
+        return inputFolder().path() + "/input" + suffix;
+    }
+
     std::string scratchFile(const std::string& suffix, const uint8_t* data, size_t size)
     {
-        const std::string path = "/tmp/ravelin-fuzz-" + std::to_string(getpid()) + suffix;
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-        return path;
+        return inputFolder().write("input" + suffix, data, size);
     }
 
     const char* const SCENE_GROUP = "FuzzScene";
 
-    namespace
-    {
-        std::string sceneFolder;   // SCENE_GROUP's folder
-    }
-
     Ogre::SceneManager* sceneRoot()
     {
         static Ogre::SceneManager* sceneManager = nullptr;   // the root's; lives for the process
+        static HeadlessEngine*     engine = nullptr;         // never released: the process owns it
         if (sceneManager)
             return sceneManager;
         quietLog();
-        // Owned by the process, like everything the engine hands out from it.
-        new Ogre::Root("", "", "");
-        new Ogre::DefaultHardwareBufferManager();
-        new Ogre::ControllerManager();
-        Ogre::MaterialManager::getSingleton().initialise();
-        Ogre::ParticleSystemManager::getSingleton()._initialise();
+        engine = new HeadlessEngine();
 
-        sceneFolder = "/tmp/ravelin-fuzz-scene-" + std::to_string(getpid());
-        std::system(("mkdir -p '" + sceneFolder + "'").c_str());
         Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
         groups.createResourceGroup(SCENE_GROUP);
-        HeadlessEngine::exportBoxMesh(sceneFolder + "/box.mesh");
+        HeadlessEngine::exportBoxMesh(sceneFolder().path() + "/box.mesh");
         for (const char* name : {"fuzz.scene", "fuzz.car"})
-            std::ofstream(sceneFolder + "/" + name) << "<scene/>";
-        groups.addResourceLocation(sceneFolder, "FileSystem", SCENE_GROUP);
-        sceneManager = Ogre::Root::getSingleton().createSceneManager();
+            sceneFolder().write(name, "<scene/>");
+        groups.addResourceLocation(sceneFolder().path(), "FileSystem", SCENE_GROUP);
+        sceneManager = engine->getRoot()->createSceneManager();
         return sceneManager;
     }
 
@@ -69,8 +73,7 @@ namespace fuzz
     {
         // The names are indexed once; the folder archive reads the file anew
         // on every open.
-        std::ofstream out(sceneFolder + "/" + name, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+        sceneFolder().write(name, data, size);
     }
 
     void clearScene(Ogre::SceneManager* sceneManager)

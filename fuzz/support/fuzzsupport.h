@@ -24,6 +24,8 @@ namespace fuzz
     // Writes the bytes to a file private to this process and returns its
     // path; the next call overwrites it. `suffix` is the file's extension.
     std::string scratchFile(const std::string& suffix, const uint8_t* data, size_t size);
+    // The path scratchFile writes to for `suffix`.
+    std::string scratchPath(const std::string& suffix);
 
     // Resource group of the scene harnesses: a scratch folder that also holds
     // "box.mesh" (a closed box of half-size 1) for the entities scenes name.

@@ -1,5 +1,7 @@
 #include "audiotest.h"
 
+#include "scratchdir.h"
+
 #include <sndfile.h>
 
 #include <chrono>
@@ -7,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <thread>
 #include <unistd.h>
 
@@ -20,24 +21,15 @@ namespace audiotest
         // runs one) keeps that choice.
         struct WaveOutput
         {
-            std::string folder;
-            std::string wave;
+            ScratchDir  folder{"ravelin-audio-"};   // the wave, its settings and the tests' folders
+            std::string wave = folder.path() + "/mix.wav";
             WaveOutput()
             {
-                char pattern[] = "/tmp/ravelin-audio-XXXXXX";
-                folder = mkdtemp(pattern);
-                wave   = folder + "/mix.wav";
                 if (std::getenv("ALSOFT_DRIVERS"))
                     return;
-                const std::string conf = folder + "/alsoft.conf";
-                std::ofstream(conf) << "[general]\ndrivers=wave\nfrequency=44100\nchannels=stereo\n"
-                                       "[wave]\nfile=" << wave << "\n";
+                const std::string conf = folder.write("alsoft.conf",
+                    "[general]\ndrivers=wave\nfrequency=44100\nchannels=stereo\n[wave]\nfile=" + wave + "\n");
                 setenv("ALSOFT_CONF", conf.c_str(), 1);
-            }
-            ~WaveOutput()
-            {
-                std::error_code ignored;
-                std::filesystem::remove_all(folder, ignored);
             }
         };
         WaveOutput waveOutput;
@@ -51,7 +43,7 @@ namespace audiotest
 
     std::string makeTempDir()
     {
-        const std::string dir = waveOutput.folder + "/dir" + std::to_string(++tempCount);
+        const std::string dir = waveOutput.folder.path() + "/dir" + std::to_string(++tempCount);
         std::filesystem::create_directories(dir);
         return dir;
     }
@@ -125,10 +117,9 @@ namespace audiotest
 
     void AudioTest::SetUp()
     {
-        logManager = new Ogre::LogManager();
-        logManager->createLog("audio_test.log", true, false, true)->addListener(this);
-        root  = new Ogre::Root("", "", "");
-        scene = root->createSceneManager();
+        log.reset(new LogCapture());   // owns the log manager the engine logs into
+        engine.reset(new HeadlessEngine());
+        scene = engine->getRoot()->createSceneManager();
         addToGroup("media/general", "General");
         sound = new SoundManager();
     }
@@ -136,9 +127,8 @@ namespace audiotest
     void AudioTest::TearDown()
     {
         delete sound;
-        delete root;
-        logManager->getDefaultLog()->removeListener(this);
-        delete logManager;
+        engine.reset();
+        log.reset();
     }
 
     void AudioTest::addToGroup(const std::string& folder, const std::string& group)
@@ -151,10 +141,12 @@ namespace audiotest
 
     int AudioTest::countLog(const std::string& fragment) const
     {
-        int n = 0;
-        for (const std::string& line : logLines)
-            n += line.find(fragment) != std::string::npos;
-        return n;
+        return log->containing(fragment);
+    }
+
+    void AudioTest::clearLog()
+    {
+        log->lines.clear();
     }
 
     void AudioTest::runFrames(double seconds, Ogre::SceneNode* listener)
@@ -167,11 +159,5 @@ namespace audiotest
             sound->FrameStarted(listener, 16);
             std::this_thread::sleep_for(std::chrono::milliseconds(16));
         }
-    }
-
-    void AudioTest::messageLogged(const Ogre::String& message, Ogre::LogMessageLevel, bool, const Ogre::String&,
-                                  bool&)
-    {
-        logLines.push_back(message);
     }
 }

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "audio/soundmanager.h"
+#include "core/headlessengine.h"
+#include "logcapture.h"
 
 namespace audiotest
 {
@@ -35,24 +37,21 @@ namespace audiotest
     Capture readCapture();
 
     // An Ogre root with "General" on build/game/media/general (plus an optional
-    // extra folder), and a log listener that keeps every line.
-    class AudioTest : public ::testing::Test, public Ogre::LogListener
+    // extra folder), and a capture of every log line.
+    class AudioTest : public ::testing::Test
     {
     protected:
         void SetUp() override;
         void TearDown() override;
         void addToGroup(const std::string& folder, const std::string& group);
-        int  countLog(const std::string& fragment) const;
+        int  countLog(const std::string& fragment) const;   // lines holding `fragment`
+        void clearLog();
         // Calls FrameStarted every 16 ms for the given time, like the race does.
         void runFrames(double seconds, Ogre::SceneNode* listener = nullptr);
 
-        void messageLogged(const Ogre::String& message, Ogre::LogMessageLevel, bool, const Ogre::String&,
-                           bool&) override;
-
-        Ogre::LogManager*          logManager = nullptr;   // owned
-        Ogre::Root*                root       = nullptr;   // owned
-        Ogre::SceneManager*        scene      = nullptr;   // owned by root
-        SoundManager*              sound      = nullptr;   // owned
-        std::vector<std::string>   logLines;
+        std::unique_ptr<LogCapture>     log;                // every line; made before the engine, released after it
+        std::unique_ptr<HeadlessEngine> engine;             // root without a render system
+        Ogre::SceneManager*             scene  = nullptr;   // owned by the engine's root
+        SoundManager*                   sound  = nullptr;   // owned
     };
 }

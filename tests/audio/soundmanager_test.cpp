@@ -92,7 +92,7 @@ TEST_F(AudioTest, UnreadableFilesGiveIndexZeroAndOneLogLine)
     for (const char* name : { "garbage.wav", "empty.flac", "truncated.wav" })
     {
         SCOPED_TRACE(name);
-        logLines.clear();
+        clearLog();
         EXPECT_EQ(sound->CreateSound(name), 0);
         EXPECT_EQ(countLog("SoundManager::CreateSound could not load sound '" + std::string(name) + "'  FMOD Error:"), 1);
         EXPECT_EQ(countLog("SoundManager::"), 1);
@@ -247,7 +247,7 @@ TEST_F(AudioTest, OutOfRangeIndicesAreIgnoredWithALogLine)
 {
     sound->Initialize();
     const int explosion = sound->CreateSound(EXPLOSION);
-    logLines.clear();
+    clearLog();
 
     struct Case { const char* what; std::function<void()> call; };
     int channel = 7;
@@ -265,7 +265,7 @@ TEST_F(AudioTest, OutOfRangeIndicesAreIgnoredWithALogLine)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        logLines.clear();
+        clearLog();
         c.call();
         EXPECT_EQ(countLog("SoundManager::"), 1);
     }

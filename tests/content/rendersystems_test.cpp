@@ -3,12 +3,12 @@
 // shader generator. The preview tool renders the same views on a real window
 // (its own Xvfb) with each; the two pictures must agree, and show something.
 #include "contentengine.h"
+#include "scratchdir.h"
 #include "xvfbdisplay.h"
 
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <fstream>
-#include <unistd.h>
 
 namespace
 {
@@ -41,14 +41,13 @@ TEST_P(RenderSystems, DrawTheSameContent)
     XvfbDisplay display(1280, 720);
     ASSERT_TRUE(display.ok());
     const std::string mode = GetParam().first, what = GetParam().second;
-    const std::string base = "/tmp/ravelin_rs_" + std::to_string(getpid()) + "_" + mode;
+    const ScratchDir folder("ravelin_rs_");
+    const std::string base = folder.path() + "/" + mode;
     std::string cmdGl = tool() + " " + mode + " " + what + " " + base + "_gl.png > /dev/null 2>&1";
     std::string cmdGl3 = tool() + " --gl3 " + mode + " " + what + " " + base + "_gl3.png > /dev/null 2>&1";
     ASSERT_EQ(std::system(cmdGl.c_str()), 0) << cmdGl;
     ASSERT_EQ(std::system(cmdGl3.c_str()), 0) << cmdGl3;
     Ogre::Image a = loadAbsolute(base + "_gl.png"), b = loadAbsolute(base + "_gl3.png");
-    std::remove((base + "_gl.png").c_str());
-    std::remove((base + "_gl3.png").c_str());
     ASSERT_EQ(a.getWidth(), b.getWidth());
     ASSERT_EQ(a.getHeight(), b.getHeight());
     double diff = 0;

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "race/tuning.h"
+#include "scratchdir.h"
 
 namespace
 {
@@ -49,9 +50,11 @@ namespace
         return text.str();
     }
 
+    // A path in the program's scratch folder, which goes when the program ends.
     std::string scratch(const std::string& name)
     {
-        return "/tmp/ravelin_headless_" + std::to_string(::getpid()) + "_" + name;
+        static const ScratchDir folder("ravelin_headless_");
+        return folder.path() + "/" + name;
     }
 }
 

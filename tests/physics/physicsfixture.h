@@ -4,6 +4,7 @@
 #pragma once
 
 #include "headlessengine.h"
+#include "logcapture.h"
 #include "physics/dynamicsworld.h"
 #include "physics/physics.h"
 #include "physics/rigidbody.h"
@@ -29,24 +30,6 @@ const Filter PROJECTILE = {0x0022, 0x0040};
 const Filter CHASSIS    = {short(0xFFFB), 0x0002};
 const Filter WHEEL      = {short(0xFFA1), 0x0004};
 
-class LogCapture : public Ogre::LogListener
-{
-public:
-    void messageLogged(const Ogre::String& message, Ogre::LogMessageLevel, bool,
-                       const Ogre::String&, bool&) override
-    {
-        lines.push_back(message);
-    }
-    bool contains(const std::string& text) const
-    {
-        for (const std::string& l : lines)
-            if (l.find(text) != std::string::npos)
-                return true;
-        return false;
-    }
-    std::vector<std::string> lines;
-};
-
 class PhysicsTest : public ::testing::Test
 {
 public:
@@ -70,14 +53,12 @@ protected:
     void SetUp() override
     {
         sceneManager = root->createSceneManager();
-        Ogre::LogManager::getSingleton().getDefaultLog()->addListener(&log);
         physics = Physics::getSingletonPtr();
         physics->initWorld(sceneManager);
     }
     void TearDown() override
     {
         delete physics;
-        Ogre::LogManager::getSingleton().getDefaultLog()->removeListener(&log);
         root->destroySceneManager(sceneManager);
     }
 
@@ -142,7 +123,7 @@ protected:
 
     Ogre::SceneManager* sceneManager = nullptr;
     Physics*            physics = nullptr;
-    LogCapture          log;
+    LogCapture          log;      // the engine's log while the test runs (the suite's engine exists first)
 };
 
 // Collects the pairs of nodes of every record it receives.

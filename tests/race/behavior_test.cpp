@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
+#include <sstream>
 #include <vector>
 
 #include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
@@ -21,6 +21,7 @@
 #include "race/objectmanager.h"
 #include "race/trackdata.h"
 #include "race/usercarbehavior.h"
+#include "scratchdir.h"
 
 namespace
 {
@@ -56,16 +57,12 @@ namespace
         // A track file of the given waypoints and width, loaded into the world.
         void setPath(const std::vector<Ogre::Vector3>& points, float width)
         {
-            const std::string path = "/tmp/ravelin_path_" + std::to_string(::getpid()) + ".track";
-            {
-                std::ofstream out(path);
-                for (const Ogre::Vector3& p : points)
-                    out << "wp " << p.x << " " << p.y << " " << p.z << "\n";
-                out << "width " << width << "\n";
-            }
-
-            world.getTrack()->loadTrack(path);
-            std::remove(path.c_str());
+            std::ostringstream text;
+            for (const Ogre::Vector3& p : points)
+                text << "wp " << p.x << " " << p.y << " " << p.z << "\n";
+            text << "width " << width << "\n";
+            const ScratchDir folder("ravelin_path_");
+            world.getTrack()->loadTrack(folder.write("path.track", text.str()));
         }
     };
 

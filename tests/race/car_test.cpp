@@ -2,13 +2,12 @@
 // properties file.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "headlessrace.h"
 #include "race/car.h"
+#include "scratchdir.h"
 
 namespace
 {
@@ -134,9 +133,9 @@ namespace
 {
     struct PropertiesFile
     {
-        std::string path = "/tmp/ravelin_props_" + std::to_string(::getpid()) + ".car";
-        explicit PropertiesFile(const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-        ~PropertiesFile() { std::remove(path.c_str()); }
+        ScratchDir  folder{"ravelin_props_"};
+        std::string path;
+        explicit PropertiesFile(const std::string& text) : path(folder.write("test.car", text)) {}
     };
 }
 

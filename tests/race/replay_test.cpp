@@ -25,6 +25,7 @@
 #include "race/replayfile.h"
 #include "race/tuning.h"
 #include "race/usercarbehavior.h"
+#include "scratchdir.h"
 
 namespace
 {
@@ -32,9 +33,11 @@ namespace
     const int           kFrames = 900;   // 15 s at 60 frames a second
     const int           kEdited = 401;   // the frame (from 1) whose input the tests change: keys only
 
+    // A path in the program's scratch folder, which goes when the program ends.
     std::string scratch(const std::string& name)
     {
-        return "/tmp/ravelin_replay_" + std::to_string(::getpid()) + "_" + name;
+        static const ScratchDir folder("ravelin_replay_");
+        return folder.path() + "/" + name;
     }
 
     void key(OIS::KeyCode code, bool down)

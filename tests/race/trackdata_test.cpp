@@ -1,27 +1,19 @@
 // Track files and the path walk.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
 #include <string>
 
 #include "race/trackdata.h"
+#include "scratchdir.h"
 
 namespace
 {
-    // A file in the temporary directory, removed again by the destructor.
+    // A file in a scratch folder, removed again by the destructor.
     struct TempFile
     {
+        ScratchDir  folder{"ravelin_track_"};
         std::string path;
-        explicit TempFile(const std::string& text)
-        {
-            char name[] = "/tmp/ravelin_trackXXXXXX";
-            int fd = mkstemp(name);
-            close(fd);
-            path = name;
-            std::ofstream(path, std::ios::binary) << text;
-        }
-        ~TempFile() { std::remove(path.c_str()); }
+        explicit TempFile(const std::string& text) : path(folder.write("t.track", text)) {}
     };
 
     void expectNear(const Ogre::Vector3& expected, const Ogre::Vector3& actual)

@@ -4,10 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
-#include <fstream>
 #include <functional>
-#include <unistd.h>
 
 #include <OIS/OISKeyboard.h>
 #include <BulletDynamics/Dynamics/btRigidBody.h>
@@ -26,6 +23,7 @@
 #include "race/trackdata.h"
 #include "race/tuning.h"
 #include "race/usercarbehavior.h"
+#include "scratchdir.h"
 
 namespace
 {
@@ -37,11 +35,8 @@ namespace
     // A straight path along +Z, two units wide: a car beside it is off it.
     void straightPath(RaceWorld& world)
     {
-        const std::string path = "/tmp/ravelin_tuning_" + std::to_string(::getpid()) + ".track";
-        std::ofstream(path) << "wp 0 0 0\nwp 0 0 200\nwp 50 0 250\nwidth 2\n";
-
-        world.getTrack()->loadTrack(path);
-        std::remove(path.c_str());
+        const ScratchDir folder("ravelin_tuning_");
+        world.getTrack()->loadTrack(folder.write("straight.track", "wp 0 0 0\nwp 0 0 200\nwp 50 0 250\nwidth 2\n"));
     }
 
     // Drive torque on the player's front left wheel with W (and Left Shift

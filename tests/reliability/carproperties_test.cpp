@@ -9,9 +9,6 @@
 #include "physics/physics.h"
 #include "race/car.h"
 
-using reliability::LogCapture;
-using reliability::ScratchDir;
-
 TEST(CorruptCarProperties, EndsInUsableValues)
 {
     const std::string good = "mesh Car.mesh\nmaxvelocity 40\nmaxaccel 10\nmass 800\npower 1200\n";
@@ -36,7 +33,7 @@ TEST(CorruptCarProperties, EndsInUsableValues)
     {
         SCOPED_TRACE(row.what);
         ScratchDir dir;
-        const std::string path = row.exists ? dir.write("test.car", row.text) : dir.path + "/test.car";
+        const std::string path = row.exists ? dir.write("test.car", row.text) : dir.path() + "/test.car";
         LogCapture log;
         {
             Car car("userCar1");
@@ -76,7 +73,7 @@ TEST(CorruptCarProperties, RaceWithTheShippedValuesWhenUndrivable)
     {
         SCOPED_TRACE(row.what);
         ScratchDir dir;
-        const std::string path = row.exists ? dir.write("test.car", row.text) : dir.path + "/test.car";
+        const std::string path = row.exists ? dir.write("test.car", row.text) : dir.path() + "/test.car";
         LogCapture log;
         Car car("userCar1");
         car.loadProperties(path.c_str());

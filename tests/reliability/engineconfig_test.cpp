@@ -16,9 +16,6 @@
 #include "corruption.h"
 #include "xvfbdisplay.h"
 
-using reliability::LogCapture;
-using reliability::ScratchDir;
-
 namespace
 {
     // The configuration the game ships, with one line replaced.
@@ -86,7 +83,7 @@ TEST(CorruptEngineConfig, RestoresAUsableConfigurationOrRefusesWithOneLine)
     {
         SCOPED_TRACE(row.what);
         ScratchDir dir;
-        const std::string path = row.exists ? dir.write("Ogre.cfg", row.text) : dir.path + "/Ogre.cfg";
+        const std::string path = row.exists ? dir.write("Ogre.cfg", row.text) : dir.path() + "/Ogre.cfg";
         LogCapture log;
         std::unique_ptr<Ogre::Root> root(new Ogre::Root(RAVELIN_GAME_DIR "/config/Plugins.cfg", path, ""));
         ASSERT_EQ(2u, root->getAvailableRenderers().size());

@@ -32,9 +32,9 @@ ReliabilityRace::ReliabilityRace()
 
     Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
     groups.createResourceGroup(GROUP);
-    HeadlessEngine::exportBoxMesh(dir.path + "/box.mesh");
-    HeadlessEngine::exportBoxMesh(dir.path + "/BULLET.mesh");
-    groups.addResourceLocation(dir.path, "FileSystem", GROUP);
+    HeadlessEngine::exportBoxMesh(dir.path() + "/box.mesh");
+    HeadlessEngine::exportBoxMesh(dir.path() + "/BULLET.mesh");
+    groups.addResourceLocation(dir.path(), "FileSystem", GROUP);
     groups.initialiseResourceGroup(GROUP);
 
     // The projectile's smoke: a short-lived template of the same name.

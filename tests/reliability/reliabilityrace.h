@@ -50,10 +50,10 @@ public:
     Physics*            physics() const;
     Ogre::SceneNode*    ground() const { return groundNode; }
 
-    reliability::LogCapture log;   // first in, last out: it may own the log manager
+    LogCapture log;   // first in, last out: it may own the log manager
 
 private:
-    reliability::ScratchDir                              dir;         // the group's folder
+    ScratchDir                                           dir;         // the group's folder
     std::unique_ptr<HeadlessEngine>                      engine;      // root without a render system
     Ogre::SceneManager*                                  scene;       // "ST_GENERIC", owned by the root
     std::unique_ptr<RaceWorld>                           world;       // the race: physics world and registry

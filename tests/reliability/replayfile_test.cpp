@@ -15,12 +15,11 @@
 
 namespace
 {
-    using reliability::ScratchDir;
 
     // Two frames: throttle with one trigger pull, then nothing held.
     std::string validReplay(const ScratchDir& dir)
     {
-        const std::string path = dir.path + "/valid.replay";
+        const std::string path = dir.path() + "/valid.replay";
         ReplayFile file;
         EXPECT_EQ("", file.create(path, ReplayFile::headerNow(5, "car1", 1)));
         ReplayFrame first;
@@ -106,5 +105,5 @@ TEST(CorruptReplayFile, IsRefusedWithOneReasonAndNothingKept)
     }
 
     ReplayFile missing;
-    EXPECT_NE(std::string::npos, missing.load(dir.path + "/none.replay").find("cannot be opened"));
+    EXPECT_NE(std::string::npos, missing.load(dir.path() + "/none.replay").find("cannot be opened"));
 }

@@ -7,17 +7,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <sndfile.h>
 #include <vector>
 
 #include <OgreResourceGroupManager.h>
-#include <OgreRoot.h>
 
 #include "audio/soundmanager.h"
+#include "core/headlessengine.h"
 #include "corruption.h"
-
-using reliability::LogCapture;
-using reliability::ScratchDir;
 
 namespace
 {
@@ -25,7 +23,7 @@ namespace
     std::string encode(int format, int channels, int frames)
     {
         ScratchDir dir;
-        const std::string path = dir.path + "/tone";
+        const std::string path = dir.path() + "/tone";
         SF_INFO info;
         std::memset(&info, 0, sizeof(info));
         info.samplerate = 22050;
@@ -80,20 +78,20 @@ namespace
         void SetUp() override
         {
             setenv("ALSOFT_DRIVERS", "null", 1);
-            root = new Ogre::Root("", "", "");
+            engine.reset(new HeadlessEngine());
             sounds = new SoundManager();
             sounds->Initialize();
         }
         void TearDown() override
         {
             delete sounds;
-            delete root;
+            engine.reset();
         }
 
-        LogCapture    log;              // first in, last out: it may own the log manager
-        ScratchDir    dir;              // the "General" group's folder, added once it is filled
-        Ogre::Root*   root = nullptr;   // owned
-        SoundManager* sounds = nullptr; // owned
+        LogCapture                      log;              // first in, last out: it may own the log manager
+        ScratchDir                      dir;              // the "General" group's folder, added once it is filled
+        std::unique_ptr<HeadlessEngine> engine;           // root without a render system
+        SoundManager*                   sounds = nullptr; // owned
     };
 }
 
@@ -126,7 +124,7 @@ TEST_F(SoundFiles, DamagedFilesLoadOrFailWithOneLine)
     for (const Row& row : rows)
         if (row.exists)
             dir.write(row.file, row.bytes);
-    Ogre::ResourceGroupManager::getSingleton().addResourceLocation(dir.path, "FileSystem", "General");
+    Ogre::ResourceGroupManager::getSingleton().addResourceLocation(dir.path(), "FileSystem", "General");
     Ogre::ResourceGroupManager::getSingleton().initialiseResourceGroup("General");
 
     for (const Row& row : rows)

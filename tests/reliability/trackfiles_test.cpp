@@ -8,9 +8,6 @@
 #include "race/objectmanager.h"
 #include "race/trackdata.h"
 
-using reliability::LogCapture;
-using reliability::ScratchDir;
-
 namespace
 {
     const int ANY = -1;   // the row does not fix this count
@@ -45,7 +42,7 @@ TEST(CorruptTrackFile, EndsInAUsablePath)
     {
         SCOPED_TRACE(row.what);
         ScratchDir dir;
-        const std::string path = row.exists ? dir.write("Track3.track", row.text) : dir.path + "/none.track";
+        const std::string path = row.exists ? dir.write("Track3.track", row.text) : dir.path() + "/none.track";
         LogCapture log;
         TrackData track;
         track.loadTrack(path);
@@ -90,8 +87,8 @@ TEST(CorruptLocationFile, CreatesNothingForIndicesThatNameNoWaypoint)
         SCOPED_TRACE(row.what);
         ScratchDir dir;
         const std::string track = dir.write("t.track", "wp 0 0 0\nwp 4 0 0\nwp 4 0 4\nwidth 3\n");
-        const std::string wpn = row.exists ? dir.write("t.wpnlocation", row.text) : dir.path + "/none";
-        const std::string chk = row.exists ? dir.write("t.chklocation", row.text) : dir.path + "/none";
+        const std::string wpn = row.exists ? dir.write("t.wpnlocation", row.text) : dir.path() + "/none";
+        const std::string chk = row.exists ? dir.write("t.chklocation", row.text) : dir.path() + "/none";
         LogCapture log;
         TrackData data;
         data.loadAll(track, wpn, chk);

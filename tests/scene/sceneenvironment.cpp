@@ -3,10 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "headlessengine.h"
+#include "logcapture.h"
+#include "scratchdir.h"
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 
 namespace scenetest
@@ -17,50 +16,36 @@ const char* const kGroup = "SceneTest";
 namespace
 {
 
-struct LogCapture : Ogre::LogListener
-{
-    std::vector<std::string> lines;
-    void messageLogged(const Ogre::String& message, Ogre::LogMessageLevel, bool, const Ogre::String&, bool&) override
-    {
-        lines.push_back(message);
-    }
-};
-
 class SceneEnvironment : public ::testing::Environment
 {
 public:
     void SetUp() override
     {
-        logManager.reset(new Ogre::LogManager());
-        Ogre::Log* log = logManager->createLog("scene_tests.log", true, false, true);
-        log->addListener(&capture);
+        capture.reset(new LogCapture());   // owns the log manager the engine logs into
         engine.reset(new HeadlessEngine());
-
-        char pattern[] = "/tmp/ravelin-scene-XXXXXX";
-        folder = mkdtemp(pattern);
+        folder.reset(new ScratchDir("ravelin-scene-"));
         Ogre::ResourceGroupManager::getSingleton().createResourceGroup(kGroup);
-        HeadlessEngine::exportBoxMesh(folder + "/box.mesh");
+        HeadlessEngine::exportBoxMesh(folder->path() + "/box.mesh");
         reindex();
     }
 
     void TearDown() override
     {
         engine.reset();
-        logManager.reset();
-        std::filesystem::remove_all(folder);
+        capture.reset();
+        folder.reset();
     }
 
     void reindex()
     {
         Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
-        groups.removeResourceLocation(folder, kGroup);
-        groups.addResourceLocation(folder, "FileSystem", kGroup);
+        groups.removeResourceLocation(folder->path(), kGroup);
+        groups.addResourceLocation(folder->path(), "FileSystem", kGroup);
     }
 
-    LogCapture                                         capture;
-    std::unique_ptr<Ogre::LogManager>                  logManager;
-    std::unique_ptr<HeadlessEngine>                    engine;
-    std::string                                        folder;
+    std::unique_ptr<LogCapture>     capture;   // every line of the default log; made before the engine, released after it
+    std::unique_ptr<HeadlessEngine> engine;    // root without a render system
+    std::unique_ptr<ScratchDir>     folder;    // kGroup's files
 };
 
 SceneEnvironment* environment =
@@ -70,7 +55,7 @@ SceneEnvironment* environment =
 
 void writeFile(const std::string& name, const std::string& text)
 {
-    std::ofstream(environment->folder + "/" + name, std::ios::binary) << text;
+    environment->folder->write(name, text);
     environment->reindex();
 }
 
@@ -79,23 +64,19 @@ std::string sceneFile(const std::string& body, const std::string& sceneAttribute
     return "<scene " + sceneAttributes + ">" + body + "</scene>";
 }
 
-const std::vector<std::string>& logLines() { return environment->capture.lines; }
+const std::vector<std::string>& logLines() { return environment->capture->lines; }
 
-void clearLog() { environment->capture.lines.clear(); }
+void clearLog() { environment->capture->lines.clear(); }
 
 int countLog(const std::string& line, bool prefix)
 {
-    int n = 0;
-    for (const std::string& l : environment->capture.lines)
-        if (prefix ? l.compare(0, line.size(), line) == 0 : l == line)
-            ++n;
-    return n;
+    return prefix ? environment->capture->count(line) : environment->capture->exactly(line);
 }
 
 std::vector<std::string> linesOf(const std::string& speaker)
 {
     std::vector<std::string> out;
-    for (const std::string& l : environment->capture.lines)
+    for (const std::string& l : environment->capture->lines)
         if (l.compare(0, speaker.size(), speaker) == 0)
             out.push_back(l);
     return out;

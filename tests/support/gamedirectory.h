@@ -9,6 +9,8 @@
 
 #include <string>
 
+#include "scratchdir.h"
+
 class GameDirectory
 {
 public:
@@ -22,6 +24,7 @@ public:
     std::string read(const std::string& relative) const;
 
 private:
-    std::string dir;       // the temporary directory
+    ScratchDir  folder;    // the temporary directory, removed last
+    std::string dir;       // its path
     std::string previous;  // working directory before entering it
 };

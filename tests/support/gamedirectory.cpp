@@ -1,20 +1,14 @@
 #include "gamedirectory.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <stdexcept>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
 GameDirectory::GameDirectory()
+    : folder("ravelin_game_"), dir(folder.path())
 {
-    char pattern[] = "/tmp/ravelin_game_XXXXXX";
-    if (!mkdtemp(pattern))
-        throw std::runtime_error("[GameDirectory] mkdtemp failed");
-    dir = pattern;
     previous = fs::current_path().string();
 
     const fs::path game(RAVELIN_GAME_DIR);
@@ -37,8 +31,7 @@ GameDirectory::GameDirectory()
 GameDirectory::~GameDirectory()
 {
     std::error_code ignored;
-    fs::current_path(previous, ignored);
-    fs::remove_all(dir, ignored);
+    fs::current_path(previous, ignored);   // the folder itself goes with `folder`
 }
 
 std::string GameDirectory::read(const std::string& relative) const
