@@ -3,7 +3,9 @@
 // from the meshes drops onto the race's floor plane, comes to rest upright on
 // its wheels with the body clear of the ground, and rolls forward when the
 // front wheels are driven with the power of "test.car".
-#include "contentengine.h"
+#include "gamefile.h"
+#include "headlessgame.h"
+#include "logcapture.h"
 
 #include "physics/physics.h"
 #include "race/car.h"
@@ -35,8 +37,8 @@ void run(Physics* physics, int steps, const std::function<void()>& each = nullpt
 
 TEST_P(CarRig, LoadsCleanlyAndStandsAndRollsOnItsWheels)
 {
-    ContentEngine& engine = ContentEngine::get();
-    const size_t firstLine = engine.logLines.size();
+    const LogCapture& log = headless::log();
+    const size_t firstLine = log.lines.size();
     Ogre::SceneManager* sm = Ogre::Root::getSingleton().createSceneManager();
     std::unique_ptr<Physics> physics(Physics::getSingletonPtr());
     physics->initWorld(sm);
@@ -57,8 +59,8 @@ TEST_P(CarRig, LoadsCleanlyAndStandsAndRollsOnItsWheels)
     Ogre::CarLoader loader;
     loader.parseDotScene(car, 0, GetParam(), "Car", sm, car->getSuperNode(), "");
 
-    for (size_t i = firstLine; i < engine.logLines.size(); ++i)
-        EXPECT_EQ(engine.logLines[i].find("Error"), std::string::npos) << engine.logLines[i];
+    for (size_t i = firstLine; i < log.lines.size(); ++i)
+        EXPECT_EQ(log.lines[i].find("Error"), std::string::npos) << log.lines[i];
     ASSERT_NE(car->getChassisNode(), nullptr);
     for (int w = 0; w < 4; ++w)
         ASSERT_NE(car->getWheelNode(w), nullptr) << w;

@@ -2,7 +2,8 @@
 // name holds "body" (listed first) and the wheels from names with "Wheel",
 // "Left"/"Right" and lower-case "front"; the race's fixed camera and muzzle
 // points must stay outside each car's body.
-#include "contentengine.h"
+#include "gamefile.h"
+#include "headlessgame.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -94,7 +95,7 @@ TEST_P(CarFile, HasTheBodyFirstAndFourWheelsByTheLoadersRules)
 
 TEST_P(CarFile, BodyLeavesTheRaceCameraAndMuzzlesOutsideAndWheelsCarryIt)
 {
-    ContentEngine::get();
+    headless::sceneManager();
     std::vector<CarPart> parts = readCar(GetParam());
     ASSERT_EQ(parts.size(), 5u);
     Ogre::MeshPtr body = Ogre::MeshManager::getSingleton().load(parts[0].mesh, "Car");

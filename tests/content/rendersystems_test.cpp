@@ -2,7 +2,8 @@
 // systems draw them alike: the GL render system directly, GL3Plus through the
 // shader generator. The preview tool renders the same views on a real window
 // (its own Xvfb) with each; the two pictures must agree, and show something.
-#include "contentengine.h"
+#include "gamefile.h"
+#include "headlessgame.h"
 #include "scratchdir.h"
 #include "xvfbdisplay.h"
 
@@ -37,7 +38,7 @@ class RenderSystems : public ::testing::TestWithParam<std::pair<const char*, con
 
 TEST_P(RenderSystems, DrawTheSameContent)
 {
-    ContentEngine::get();
+    headless::sceneManager();
     XvfbDisplay display(1280, 720);
     ASSERT_TRUE(display.ok());
     const std::string mode = GetParam().first, what = GetParam().second;

@@ -1,7 +1,9 @@
 // Every resource the game names exists and resolves: meshes load with
 // materials that are defined and textures that exist, particle and overlay
 // templates are there, and the car properties file reads as the game reads it.
-#include "contentengine.h"
+#include "gamefile.h"
+#include "headlessgame.h"
+#include "logcapture.h"
 
 #include <OgreOverlayElement.h>
 #include <OgreOverlayManager.h>
@@ -28,7 +30,7 @@ void expectMaterialResolves(const std::string& name, const std::string& where)
 
 TEST(GameResources, NamedMeshesLoadWithResolvedMaterials)
 {
-    ContentEngine::get();
+    headless::sceneManager();
     const std::pair<const char*, const char*> meshes[] = {
         {"BULLET.mesh", "General"}, {"AmmoBox.mesh", "General"}, {"cube.mesh", "General"},
         {"sphere.mesh", "General"}, {"ninja.mesh", "General"},   {"testTrack3.mesh", "General"},
@@ -50,7 +52,7 @@ TEST(GameResources, NamedMeshesLoadWithResolvedMaterials)
 
 TEST(GameResources, NamedMaterialsAndTemplatesExist)
 {
-    ContentEngine::get();
+    headless::sceneManager();
     for (const char* m : {"Examples/BumpyMetal", "Examples/MorningSkyBox"})
         expectMaterialResolves(m, "the game");
     Ogre::MaterialPtr sky = Ogre::MaterialManager::getSingleton().getByName("Examples/MorningSkyBox");
@@ -78,7 +80,7 @@ TEST(GameResources, NamedMaterialsAndTemplatesExist)
 
 TEST(GameResources, StageSceneNamesMeshesThatExist)
 {
-    ContentEngine::get();
+    headless::sceneManager();
     std::string scene = readGameFile("media/track1/Track2.scene");
     ASSERT_NE(scene.find("<scene"), std::string::npos);
     size_t count = 0;
@@ -116,7 +118,7 @@ TEST(GameResources, ScriptsParseWithoutComplaints)
 {
     // Material, particle and overlay scripts of our groups: the compiler logs
     // every unknown attribute or bad value, which would silently drop it.
-    for (const std::string& line : ContentEngine::get().logLines)
+    for (const std::string& line : headless::log().lines)
     {
         if (line.find("NULL RenderSystem") != std::string::npos)
             continue;   // no render system here, so no technique is supported
@@ -131,7 +133,7 @@ TEST(GameResources, CarPicturesSitWithTheMaterialThatShowsThem)
 {
     // The picture materials are copies of "CarModel" in "TeamRavelin" (media/core),
     // and this engine looks a texture up in its material's group only.
-    ContentEngine::get();
+    headless::sceneManager();
     for (const char* pic : {"car_1.jpg", "car_2.jpg", "car_3.jpg"})
     {
         std::string data = readGameFile(std::string("media/core/") + pic);

@@ -2,7 +2,8 @@
 // keyword reader, which stops at the first line it cannot take (an empty
 // line, an unknown word, an overlong value); the tests read them with the
 // same limits and then check the circuit against its mesh and its map.
-#include "contentengine.h"
+#include "gamefile.h"
+#include "headlessgame.h"
 
 #include <gtest/gtest.h>
 #include <cmath>
@@ -185,7 +186,7 @@ TEST(Stage1Files, EveryGateSpansTheRoadFromWallToWall)
     // A gate is a 20-unit plane across the road at its waypoint, facing the
     // previous one; no car may pass beside it, so the walls stand within 10.
     Stage s = readStage("Track3", true);
-    ContentEngine::get();
+    headless::sceneManager();
     auto tris = triangles("testTrack3.mesh");
     std::vector<std::array<Ogre::Vector3, 3>> walls;
     for (const auto& t : tris)   // wall faces stand up from the road
@@ -207,7 +208,7 @@ TEST(Stage1Files, EveryGateSpansTheRoadFromWallToWall)
 TEST(Stage1Files, RoadIsFlatAtHeightZeroUnderEveryWaypoint)
 {
     Stage s = readStage("Track3", true);
-    ContentEngine::get();
+    headless::sceneManager();
     auto tris = triangles("testTrack3.mesh");
     for (size_t i = 0; i < s.waypoints.size(); i += 3)
     {
@@ -226,7 +227,7 @@ TEST(Stage1Files, MiniMapDotLandsOnTheDrawnRoadAtEveryWaypoint)
     // 179 + z * 300 / 965.64); the 300-pixel map widget's corner sits 308
     // pixels left of the right edge and 8 below the top; the dot is 10 pixels.
     Stage s = readStage("Track3", true);
-    ContentEngine::get();
+    headless::sceneManager();
     Ogre::Image map;
     map.load("map_track3.png", "General");
     ASSERT_EQ(map.getWidth(), 300u);

@@ -11,7 +11,9 @@
 #include "race/aicarbehavior.h"
 #include "race/car.h"
 #include "race/trackdata.h"
-#include "reliabilityrace.h"
+#include "headlessrace.h"
+#include "race/raceworld.h"
+#include "scratchdir.h"
 
 namespace
 {
@@ -34,19 +36,22 @@ TEST(DegenerateGeometry, ComputerDriverStaysFiniteFor10000Frames)
         { "NaN values",            "wp nan 0 0\nwp 0 0 0\nwp 0 nan 9\nwp 30 0 0\nwp 30 0 30\nwidth nan\n", -1 },
         { "zero width",            "wp 0 0 0\nwp 40 0 0\nwp 40 0 40\nwidth 0\n", -1 },
     };
+    headless::EngineScope engine;
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.what);
-        ReliabilityRace race;
+        RaceWorld race{headless::sceneManager()};
+        headless::addGround(race);
+        ScratchDir files;
         TrackData track;
-        track.loadTrack(race.write("degenerate.track", row.track));
+        track.loadTrack(files.write("degenerate.track", row.track));
         AICarBehavior* driver = new AICarBehavior();
-        Car* car = race.addCar("aiCar1", &track, driver);
+        Car* car = addBoxCar(race, "aiCar1", driver, Ogre::Vector3(0, 1, 0), &track, headless::HEAVY_CAR);
 
         bool passed = row.passes < 0;
         for (int frame = 0; frame < 10000; ++frame)
         {
-            race.frame(16);
+            race.step(16);
             ASSERT_TRUE(finite(car->getChassisNode()->getPosition())) << "frame " << frame;
             ASSERT_TRUE(finite(car->velocity)) << "frame " << frame;
             ASSERT_TRUE(std::isfinite(car->speed)) << "frame " << frame;

@@ -18,11 +18,13 @@
 #include "race/carcontroller.h"
 #include "race/objectmanager.h"
 #include "race/trackdata.h"
-#include "reliabilityrace.h"
+#include "headlessrace.h"
+#include "scratchdir.h"
 
 namespace
 {
     const Ogre::Vector3 DOWN(0, -1, 0);
+    const Ogre::Vector3 CAR_START(0, 1, 0);   // where the cars' chassis start, over the ground
 
     // A projectile outside the registry, dropped onto the ground from a
     // small height (the test owns it).
@@ -98,76 +100,77 @@ namespace
 
 TEST(Lifetimes, ProjectileDestroyedInItsOwnContactCallback)
 {
-    ReliabilityRace race;
+    headless::GroundRace race;
     bool destroyed = false;
     SelfDestroyingProjectile* p = new SelfDestroyingProjectile(&destroyed);
     BulletController::getSingletonPtr()->add(p, Ogre::Vector3(0, 1, 0), Ogre::Quaternion::IDENTITY);
     BulletController::getSingletonPtr()->shoot(p, DOWN, 20.0f);
     for (int i = 0; i < 120 && !destroyed; ++i)
-        race.frame(16);
+        race.world.step(16);
     ASSERT_TRUE(destroyed);
     EXPECT_EQ(0, queuedProjectiles());
     for (int i = 0; i < 60; ++i)
-        race.frame(16);
+        race.world.step(16);
 }
 
 TEST(Lifetimes, ProjectileDestroyedInAnotherObjectsCallback)
 {
-    ReliabilityRace race;
-    Reaper reaper(race.physics());          // subscribed before the projectile: it runs first
+    headless::GroundRace race;
+    Reaper reaper(race.world.getPhysics());    // subscribed before the projectile: it runs first
     reaper.victim = dropProjectile(Ogre::Vector3(0, 1, 0));
     for (int i = 0; i < 120 && reaper.victim; ++i)
-        race.frame(16);
+        race.world.step(16);
     EXPECT_EQ(nullptr, reaper.victim);
     EXPECT_EQ(0, queuedProjectiles());
     for (int i = 0; i < 60; ++i)
-        race.frame(16);
+        race.world.step(16);
 }
 
 TEST(Lifetimes, ProjectileDestroyedWhileQueuedInItsController)
 {
-    ReliabilityRace race;
-    const size_t bodies = race.physics()->getBodyCount();
+    headless::GroundRace race;
+    const size_t bodies = race.world.getPhysics()->getBodyCount();
     Bullet* bullet = dropProjectile(Ogre::Vector3(0, 5, 0));
-    race.frame(16);
+    race.world.step(16);
     delete bullet;                          // still flying, still in the controller's queue
     EXPECT_EQ(0, queuedProjectiles());
-    EXPECT_EQ(bodies, race.physics()->getBodyCount()) << "the body outlived its projectile";
+    EXPECT_EQ(bodies, race.world.getPhysics()->getBodyCount()) << "the body outlived its projectile";
     for (int i = 0; i < 60; ++i)
-        race.frame(16);
+        race.world.step(16);
 }
 
 TEST(Lifetimes, ProjectileDestroyedDuringAnotherObjectsUpdate)
 {
-    ReliabilityRace race;
+    headless::GroundRace race;
     Saboteur* saboteur = new Saboteur();
     ObjectManager::getSingletonPtr()->add(saboteur);
     saboteur->victim = dropProjectile(Ogre::Vector3(0, 5, 0));
-    race.frame(16);                         // the registry's walk destroys it
+    race.world.step(16);                   // the registry's walk destroys it
     EXPECT_EQ(nullptr, saboteur->victim);
     for (int i = 0; i < 60; ++i)
-        race.frame(16);
+        race.world.step(16);
 }
 
 TEST(Lifetimes, CarRespawnedMidContact)
 {
-    ReliabilityRace race;
+    headless::GroundRace race;
+    ScratchDir files;
     TrackData track;
-    track.loadTrack(race.write("ring.track", "wp 0 0 0\nwp 30 0 0\nwp 30 0 30\nwp 0 0 30\nwidth 5\n"));
-    Car* hunted = race.addCar("userCar1", &track, nullptr);
-    race.addCar("aiCar1", &track, new AICarBehavior());
+    track.loadTrack(files.write("ring.track", "wp 0 0 0\nwp 30 0 0\nwp 30 0 30\nwp 0 0 30\nwidth 5\n"));
+    Car* hunted = addBoxCar(race.world, "userCar1", nullptr, CAR_START, &track, headless::HEAVY_CAR);
+    addBoxCar(race.world, "aiCar1", new AICarBehavior(), CAR_START, &track, headless::HEAVY_CAR);
     // Both rigs stand on the same start: they touch the ground and each
     // other on every step while the hunted car dies, lies wrecked and
     // respawns.
     for (int i = 0; i < 30; ++i)
-        race.frame(16);
+        race.world.step(16);
     for (int shot = 0; shot < 10; ++shot)
         hunted->message("TakeDamage_Bullet");
     ASSERT_FALSE(hunted->isAlive());
     bool respawned = false;
     for (int i = 0; i < 400; ++i)
     {
-        race.frame(16);
+        race.world.step(16);
         respawned = respawned || hunted->isAlive();
     }
     EXPECT_TRUE(respawned);
@@ -177,17 +180,18 @@ TEST(Lifetimes, CarRespawnedMidContact)
 TEST(Lifetimes, RaceLeftWhileProjectilesFlyAndSmokeBurns)
 {
     {
-        ReliabilityRace race;
+        headless::GroundRace race;
+        ScratchDir files;
         TrackData track;
-        track.loadTrack(race.write("ring.track", "wp 0 0 0\nwp 30 0 0\nwp 30 0 30\nwp 0 0 30\nwidth 5\n"));
-        Car* shooter = race.addCar("userCar1", &track, nullptr);
+        track.loadTrack(files.write("ring.track", "wp 0 0 0\nwp 30 0 0\nwp 30 0 30\nwp 0 0 30\nwidth 5\n"));
+        Car* shooter = addBoxCar(race.world, "userCar1", nullptr, CAR_START, &track, headless::HEAVY_CAR);
         for (int i = 0; i < 8; ++i)
             ObjectManager::fireBullet(Ogre::Vector3(0, 0.5f + i, 0), i % 2 ? DOWN : Ogre::Vector3::UNIT_Z,
                                       i % 2 ? 30.0f : 5.0f, Ogre::Quaternion::IDENTITY, shooter);
         for (int i = 0; i < 6; ++i)
-            race.frame(16);
+            race.world.step(16);
         const int smoking = static_cast<int>(
-            race.sceneManager()->getMovableObjects(Ogre::ParticleSystemFactory::FACTORY_TYPE_NAME).size());
+            race.world.getSceneManager()->getMovableObjects(Ogre::ParticleSystemFactory::FACTORY_TYPE_NAME).size());
         ASSERT_GT(smoking, 0) << "no projectile exploded yet";
         ASSERT_GT(queuedProjectiles(), smoking) << "no projectile is in flight any more";
     }   // the race's exit order tears it all down here
