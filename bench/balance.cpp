@@ -14,6 +14,7 @@ using namespace drivingkit;
 
 int main()
 {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);   // each row shows as it is measured, piped or not
     std::printf("| Car | Top speed | End of the start straight | 0-60 mph | Computer-driven lap | Keys-only lap |\n"
                 "|---|---|---|---|---|---|\n");
     // The keys-only laps are set against the computer's lap in its own car.

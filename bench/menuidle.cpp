@@ -75,6 +75,7 @@ namespace
 
 int main(int argc, char** argv)
 {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);   // each figure shows as it is measured, piped or not
     const double seconds = argc > 1 ? std::max(1.0, std::atof(argv[1])) : 10;
     std::vector<Spell> spells;
 

@@ -208,6 +208,7 @@ namespace
 
 int main()
 {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);   // each figure shows as it is measured, piped or not
     HeadlessEngine engine;                      // its log kept in memory
     Ogre::Root* root = engine.getRoot();
     Ogre::SceneManager* sm = root->createSceneManager();

@@ -224,6 +224,7 @@ namespace
 
 int main(int argc, char** argv)
 {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);   // each figure shows as it is measured, piped or not
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 6;
     const int framesEach = argc > 2 ? std::max(5, std::atoi(argv[2])) : 30;
     const int settle = 3;   // frames after a switch before timing

@@ -129,6 +129,7 @@ namespace
 
 int main()
 {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);   // each figure shows as it is measured, piped or not
     // The track files are read from the game directory, as the game does.
     if (chdir(RAVELIN_GAME_DIR) != 0)
     {

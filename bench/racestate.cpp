@@ -72,6 +72,7 @@ namespace
 
 int main(int argc, char** argv)
 {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);   // each figure shows as it is measured, piped or not
     const int races = argc > 1 ? std::max(2, std::atoi(argv[1])) : 10;
     const double timedSeconds = argc > 2 ? std::atof(argv[2]) : 30;
 

@@ -9,11 +9,12 @@
 #include "physics/physics.h"
 #include "race/car.h"
 
+#include "core/headlessengine.h"
+
 #include <Ogre.h>
-#include <OgreDefaultHardwareBufferManager.h>
 #include <benchmark/benchmark.h>
 
-#include <memory>
+#include <iostream>
 
 namespace
 {
@@ -24,19 +25,11 @@ std::string lowerCase(std::string text)
     return text;
 }
 
-// The engine for the whole program: created on first use, torn down at exit
-// in the reverse order.
+// The engine of the program: made and released by main around the runs.
 struct Engine
 {
     Engine()
     {
-        logs.reset(new Ogre::LogManager());
-        logs->createLog("bench_sceneload.log", true, false, true);
-        root.reset(new Ogre::Root("", "", ""));
-        buffers.reset(new Ogre::DefaultHardwareBufferManager());
-        controllers.reset(new Ogre::ControllerManager());
-        Ogre::MaterialManager::getSingleton().initialise();
-        Ogre::ParticleSystemManager::getSingleton()._initialise();
         // Material scripts need a render system for their textures, so the
         // groups are not initialised; entities get the default material.
         Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
@@ -46,27 +39,18 @@ struct Engine
             groups.addResourceLocation(std::string(RAVELIN_GAME_DIR) + "/media/" + lowerCase(group),
                                        "FileSystem", group);
         }
+        root = headless.getRoot();
     }
 
-    ~Engine()
-    {
-        controllers.reset();
-        Ogre::MeshManager::getSingleton().removeAll();
-        root.reset();
-        buffers.reset();
-        logs.reset();
-    }
-
-    std::unique_ptr<Ogre::LogManager>                   logs;
-    std::unique_ptr<Ogre::Root>                         root;
-    std::unique_ptr<Ogre::DefaultHardwareBufferManager> buffers;
-    std::unique_ptr<Ogre::ControllerManager>            controllers;
+    HeadlessEngine headless;   // its log kept in memory
+    Ogre::Root*    root;   // the engine's
 };
+
+Engine* theEngine = nullptr;   // main's
 
 Engine& engine()
 {
-    static Engine instance;
-    return instance;
+    return *theEngine;
 }
 
 void BM_CarFile(benchmark::State& state)
@@ -118,4 +102,19 @@ BENCHMARK(BM_StageFile)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAg
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    std::cout << std::unitbuf;   // each figure shows as it is measured, piped or not
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    {
+        // Released before main returns, while the engine's plugins and
+        // statics are all still there.
+        Engine program;
+        theEngine = &program;
+        benchmark::RunSpecifiedBenchmarks();
+        theEngine = nullptr;
+    }
+    return 0;
+}

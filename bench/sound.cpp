@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <iostream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -109,6 +110,7 @@ BENCHMARK(BM_CreateSoundLoaded120Records)->Unit(benchmark::kNanosecond);
 int main(int argc, char** argv)
 {
     setenv("ALSOFT_DRIVERS", "null", 0);   // real OpenAL calls, no sound card needed
+    std::cout << std::unitbuf;             // each figure shows as it is measured, piped or not
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

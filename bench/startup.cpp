@@ -117,6 +117,7 @@ namespace
 
 int main(int argc, char** argv)
 {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);   // each figure shows as it is measured, piped or not
     if (argc == 5 && std::strcmp(argv[1], "--child") == 0)
     {
         fs::current_path(argv[4]);
