@@ -7,49 +7,14 @@
 #include <cstdio>
 #include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include "gamerun.h"
 #include "race/tuning.h"
 #include "scratchdir.h"
 
 namespace
 {
-    struct Outcome
-    {
-        int         status;   // exit status of the program
-        std::string out;      // standard output
-    };
-
-    // Runs the game program in the game directory with `arguments`;
-    // standard error goes to `errFile`.
-    Outcome runGame(const std::string& arguments, const std::string& errFile)
-    {
-        const std::string command = std::string("cd '") + RAVELIN_GAME_DIR + "' && ./ravelin " + arguments +
-                                    " 2>'" + errFile + "'";
-        Outcome run{-1, ""};
-        FILE* pipe = ::popen(command.c_str(), "r");
-        if (!pipe)
-            return run;
-        char buffer[4096];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-            run.out.append(buffer, n);
-        const int raw = ::pclose(pipe);
-        run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        return run;
-    }
-
-    std::string slurp(const std::string& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
     // A path in the program's scratch folder, which goes when the program ends.
     std::string scratch(const std::string& name)
     {
@@ -62,13 +27,13 @@ TEST(HeadlessRace, FinishedRaceReportAgreesWithTheRace)
 {
     const std::string report = scratch("report.json");
     const std::string err = scratch("err.txt");
-    const Outcome run = runGame("--headless --car car2 --seed 7 --report '" + report + "'", err);
-    ASSERT_EQ(0, run.status) << run.out << slurp(err);
+    const GameRun run = runGame("--headless --car car2 --seed 7 --report '" + report + "'", err);
+    ASSERT_EQ(0, run.status) << run.out << readFile(err);
     EXPECT_EQ(1, std::count(run.out.begin(), run.out.end(), '\n')) << run.out;
     EXPECT_NE(std::string::npos, run.out.find(" won at ")) << run.out;
-    EXPECT_EQ("", slurp(err));
+    EXPECT_EQ("", readFile(err));
 
-    const nlohmann::json r = nlohmann::json::parse(slurp(report));   // throws (fails) on bad JSON
+    const nlohmann::json r = nlohmann::json::parse(readFile(report));   // throws (fails) on bad JSON
     std::remove(report.c_str());
     std::remove(err.c_str());
     EXPECT_EQ(1, r["format"]);
@@ -124,10 +89,10 @@ TEST(HeadlessRace, FinishedRaceReportAgreesWithTheRace)
 TEST(HeadlessRace, TimeLimitEndsTheRaceWithStatusThree)
 {
     const std::string err = scratch("err_timeout.txt");
-    const Outcome run = runGame("--headless --seconds 2", err);
-    EXPECT_EQ(3, run.status) << run.out << slurp(err);
+    const GameRun run = runGame("--headless --seconds 2", err);
+    EXPECT_EQ(3, run.status) << run.out << readFile(err);
     EXPECT_NE(std::string::npos, run.out.find("time ran out at 2.00 s")) << run.out;
-    const Outcome quiet = runGame("--headless --seconds 1 --quiet", err);
+    const GameRun quiet = runGame("--headless --seconds 1 --quiet", err);
     EXPECT_EQ(3, quiet.status);
     EXPECT_EQ("", quiet.out);
     std::remove(err.c_str());
@@ -146,10 +111,10 @@ TEST(HeadlessRace, BadOptionsAreRefusedWithOneLineAndStatusTwo)
     for (const auto& row : rows)
     {
         SCOPED_TRACE(row.arguments);
-        const Outcome run = runGame(row.arguments, err);
+        const GameRun run = runGame(row.arguments, err);
         EXPECT_EQ(2, run.status);
         EXPECT_EQ("", run.out);
-        const std::string text = slurp(err);
+        const std::string text = readFile(err);
         EXPECT_EQ(1, std::count(text.begin(), text.end(), '\n')) << text;
         EXPECT_NE(std::string::npos, text.find(row.reason)) << text;
     }
@@ -159,9 +124,9 @@ TEST(HeadlessRace, BadOptionsAreRefusedWithOneLineAndStatusTwo)
 TEST(HeadlessRace, ReportFileThatCannotBeWrittenFailsTheRun)
 {
     const std::string err = scratch("err_report.txt");
-    const Outcome run = runGame("--headless --seconds 1 --quiet --report /nonexistent/dir/report.json", err);
+    const GameRun run = runGame("--headless --seconds 1 --quiet --report /nonexistent/dir/report.json", err);
     EXPECT_EQ(1, run.status);
-    EXPECT_NE(std::string::npos, slurp(err).find("cannot write the report")) << slurp(err);
+    EXPECT_NE(std::string::npos, readFile(err).find("cannot write the report")) << readFile(err);
     std::remove(err.c_str());
 }
 
@@ -181,10 +146,10 @@ TEST(HeadlessReplay, BadFileIsRefusedWithOneLineAndStatusTwo)
     for (const auto& row : rows)
     {
         SCOPED_TRACE(row.arguments);
-        const Outcome run = runGame(row.arguments, err);
+        const GameRun run = runGame(row.arguments, err);
         EXPECT_EQ(2, run.status);
         EXPECT_EQ("", run.out);
-        const std::string text = slurp(err);
+        const std::string text = readFile(err);
         EXPECT_EQ(1, std::count(text.begin(), text.end(), '\n')) << text;
         EXPECT_NE(std::string::npos, text.find(row.reason)) << text;
     }

@@ -8,13 +8,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <OgreSceneNode.h>
 
+#include "gamerun.h"
 #include "headlessrace.h"
 
 #include "race/aicarbehavior.h"
@@ -88,38 +86,6 @@ namespace
         Tuning::reset();
     }
 
-    std::string slurp(const std::string& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream bytes;
-        bytes << in.rdbuf();
-        return bytes.str();
-    }
-
-    struct Outcome
-    {
-        int         status;
-        std::string out;
-    };
-
-    // The game program, in the game directory, standard error to `errFile`.
-    Outcome runGame(const std::string& arguments, const std::string& errFile)
-    {
-        const std::string command = std::string("cd '") + RAVELIN_GAME_DIR + "' && ./ravelin " + arguments +
-                                    " 2>'" + errFile + "'";
-        Outcome run{-1, ""};
-        FILE* pipe = ::popen(command.c_str(), "r");
-        if (!pipe)
-            return run;
-        char buffer[4096];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-            run.out.append(buffer, n);
-        const int raw = ::pclose(pipe);
-        run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        return run;
-    }
-
     class Replay : public ::testing::Test
     {
     protected:
@@ -146,7 +112,7 @@ namespace
         {
             ReplayFile file;
             EXPECT_EQ("", file.load(path));
-            std::string bytes = slurp(path);
+            std::string bytes = readFile(path);
             bytes[file.frameOffsets.at(frame - 1) + offset] = static_cast<char>(value);
             const std::string out = scratch("edited.replay");
             std::ofstream(out, std::ios::binary) << bytes;
@@ -172,7 +138,7 @@ TEST_F(Replay, RecordedRaceReplaysBitForBit)
     ASSERT_EQ(1u, file.frames[450].tuning.size());
     EXPECT_EQ(Tuning::SHOT_SPEED, file.frames[450].tuning[0].id);
     EXPECT_EQ(3, file.frames[0].mouseX);
-    RecordProperty("replay_bytes", static_cast<int>(slurp(path).size()));   // for the size figure
+    RecordProperty("replay_bytes", static_cast<int>(readFile(path).size()));   // for the size figure
 
     const ReplayDriver::Check result = check(file);
     EXPECT_TRUE(result.verified) << "differs at frame " << result.frame;
@@ -181,8 +147,8 @@ TEST_F(Replay, RecordedRaceReplaysBitForBit)
 
     // The command line's check gives the same answer in another process.
     const std::string err = scratch("err.txt");
-    const Outcome run = runGame("--replay '" + path + "' --headless", err);
-    EXPECT_EQ(0, run.status) << run.out << slurp(err);
+    const GameRun run = runGame("--replay '" + path + "' --headless", err);
+    EXPECT_EQ(0, run.status) << run.out << readFile(err);
     EXPECT_EQ(0u, run.out.find("replay verified: 900 frames")) << run.out;
     std::remove(err.c_str());
 }
@@ -209,8 +175,8 @@ TEST_F(Replay, OneByteOfInputChangedIsCaughtAtTheFrameItChanges)
         EXPECT_LE(static_cast<int>(result.frame), row.to);
 
         const std::string err = scratch("err.txt");
-        const Outcome run = runGame("--replay '" + changed + "' --headless", err);
-        EXPECT_EQ(HeadlessRunner::EXIT_REPLAY_DIFFERS, run.status) << run.out << slurp(err);
+        const GameRun run = runGame("--replay '" + changed + "' --headless", err);
+        EXPECT_EQ(HeadlessRunner::EXIT_REPLAY_DIFFERS, run.status) << run.out << readFile(err);
         EXPECT_EQ(0u, run.out.find("replay differs at frame " + std::to_string(result.frame) + " of 900"))
             << run.out;
         std::remove(err.c_str());
