@@ -19,28 +19,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
-
-namespace fs = std::filesystem;
 
 namespace
 {
     using Clock = std::chrono::steady_clock;
-
-    void savePicture(const char* name)
-    {
-        const char* dir = std::getenv("RAVELIN_PICTURES_DIR");
-        if (!dir || !*dir)
-            return;
-        Ogre::RenderWindow* window = GameManager::getSingletonPtr()->getRenderWindow();
-        Ogre::Image picture(Ogre::PF_BYTE_RGB, window->getWidth(), window->getHeight());
-        window->copyContentsToMemory(picture.getPixelBox(), Ogre::RenderTarget::FB_AUTO);
-        picture.resize(window->getWidth() * 2 / 3, window->getHeight() * 2 / 3, Ogre::Image::FILTER_BILINEAR);
-        const std::string path = (fs::path(dir) / name).string();
-        picture.save(path);
-        std::printf("[combathud_test] wrote %s\n", path.c_str());
-    }
 
     struct Box { Ogre::Real left, top, right, bottom; };
 
@@ -141,7 +123,7 @@ TEST(CombatHud, RecapOnAWreckStatsWhenDecided)
         for (const char* name : { "RecapTitle", "Recap" })
             for (const char* hud : { "User", "map", "Speed", "Bullet", "RaceGates" })
                 EXPECT_FALSE(overlap(boxOf(name), boxOf(hud))) << name << " covers " << hud;
-        savePicture("combat_recap.png");
+        GameDriver::savePicture("combat_recap.png");
         return true;
     });
     // It stays while the car lies wrecked and goes with the respawn.
@@ -199,7 +181,7 @@ TEST(CombatHud, RecapOnAWreckStatsWhenDecided)
         EXPECT_FALSE(overlap(boxOf("RaceStats"), boxOf("User")));
         EXPECT_FALSE(overlap(boxOf("RaceStats"), boxOf("RaceGates")));
         EXPECT_LT(boxOf("RaceStats").right, boxOf("Winning").left);
-        savePicture("combat_stats.png");
+        GameDriver::savePicture("combat_stats.png");
         return true;
     });
 

@@ -59,21 +59,6 @@ namespace
         return std::sqrt(std::max(0.0, sumSquares / count - mean * mean));
     }
 
-    // Saves the window, scaled to two thirds, as `name` in the pictures
-    // directory, when one is asked for.
-    void savePicture(const char* name)
-    {
-        const char* dir = std::getenv("RAVELIN_PICTURES_DIR");
-        if (!dir || !*dir)
-            return;
-        Ogre::RenderWindow* window = GameManager::getSingletonPtr()->getRenderWindow();
-        Ogre::Image picture(Ogre::PF_BYTE_RGB, window->getWidth(), window->getHeight());
-        window->copyContentsToMemory(picture.getPixelBox(), Ogre::RenderTarget::FB_AUTO);
-        picture.resize(window->getWidth() * 2 / 3, window->getHeight() * 2 / 3, Ogre::Image::FILTER_BILINEAR);
-        const std::string path = (fs::path(dir) / name).string();
-        picture.save(path);
-        std::printf("[screenshot_test] wrote %s\n", path.c_str());
-    }
 }
 
 TEST(Screenshot, KeyWritesAJpegOfTheRace)
@@ -87,7 +72,7 @@ TEST(Screenshot, KeyWritesAJpegOfTheRace)
                           GameDriver::clickWidget("Start"); });
     // Car selection once the carousel has settled and the car has turned a little.
     game.then([&] { return GameDriver::top() == CarSelectState::getSingletonPtr() && game.framesInStep() >= 60; });
-    game.then([] { savePicture("racestate_carselect.png"); return GameDriver::clickWidget("Apply"); });
+    game.then([] { GameDriver::savePicture("racestate_carselect.png"); return GameDriver::clickWidget("Apply"); });
 
     // The race: settle, then drive for a few seconds.
     game.then([&] { return game.framesInStep() >= 30; });
@@ -95,7 +80,7 @@ TEST(Screenshot, KeyWritesAJpegOfTheRace)
     game.then([&] { return Clock::now() - mark >= std::chrono::seconds(3); });
     game.then([&]
     {
-        savePicture("racestate_race.png");
+        GameDriver::savePicture("racestate_race.png");
         before = screenshotFiles();
         GameDriver::keyDown(OIS::KC_SYSRQ);
         GameDriver::keyUp(OIS::KC_SYSRQ);
@@ -141,7 +126,7 @@ TEST(Screenshot, KeyWritesAJpegOfTheRace)
         return true;
     });
     game.then([&] { return Clock::now() - mark >= std::chrono::milliseconds(1500); });
-    game.then([] { savePicture("racestate_result.png"); return true; });
+    game.then([] { GameDriver::savePicture("racestate_result.png"); return true; });
 
     game.then([] { GameDriver::keyUp(OIS::KC_ESCAPE); return true; });
     game.then([] { return GameDriver::top() == PauseState::getSingletonPtr() &&

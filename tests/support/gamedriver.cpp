@@ -147,3 +147,17 @@ void GameDriver::keyUp(OIS::KeyCode key)
 {
     GameManager::getSingletonPtr()->keyReleased(OIS::KeyEvent(nullptr, key, 0));
 }
+
+void GameDriver::savePicture(const std::string& name)
+{
+    const char* dir = std::getenv("RAVELIN_PICTURES_DIR");
+    if (!dir || !*dir)
+        return;
+    Ogre::RenderWindow* window = GameManager::getSingletonPtr()->getRenderWindow();
+    Ogre::Image picture(Ogre::PF_BYTE_RGB, window->getWidth(), window->getHeight());
+    window->copyContentsToMemory(picture.getPixelBox(), Ogre::RenderTarget::FB_AUTO);
+    picture.resize(window->getWidth() * 2 / 3, window->getHeight() * 2 / 3, Ogre::Image::FILTER_BILINEAR);
+    const std::string path = std::string(dir) + "/" + name;
+    picture.save(path);
+    std::printf("[GameDriver] wrote %s\n", path.c_str());
+}

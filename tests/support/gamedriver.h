@@ -48,6 +48,9 @@ public:
     static bool clickWidget(const std::string& name);
     static void keyDown(OIS::KeyCode key);
     static void keyUp(OIS::KeyCode key);
+    // Saves the window, scaled to two thirds, as `name` in the folder
+    // RAVELIN_PICTURES_DIR names, when one is named (pictures for the docs).
+    static void savePicture(const std::string& name);
 
     int framesInStep() const { return stepFrames; }
 
