@@ -53,15 +53,21 @@ namespace
         setenv("RAVELIN_NO_ERROR_WINDOW", "1", 1);
         OgreConsole console(20, 50, false, nullptr, 0);
         GameManager* game = GameManager::getSingletonPtr();
-        Ogre::Root* seenRoot = nullptr;
+        bool inMenu = false;   // the main menu was on top at the last frame
         int restarts = 0;
         std::vector<double> samples;
         double requested = 0;
         game->setFrameHook([&]() {
-            if (game->getStateStack().back() != MainMenuState::getSingletonPtr() || game->getRoot() == seenRoot)
+            // The first main-menu frame of each pass: a restart leaves the
+            // menu for the exit state at once, and the new pass comes back
+            // to it through the loading state. (A new pass's root may well
+            // sit at the address of the last one, so that cannot tell.)
+            const bool menu = game->getStateStack().back() == MainMenuState::getSingletonPtr();
+            const bool first = menu && !inMenu;
+            inMenu = menu;
+            if (!first)
                 return;
             double t = now();
-            seenRoot = game->getRoot();
             if (mode == "startup")
             {
                 samples.push_back(t);
@@ -81,6 +87,7 @@ namespace
                 options[o.first] = o.second.currentValue;
             requested = now();
             game->reconfigure(rs->getName(), options);
+            inMenu = false;   // the pass may end before another frame shows the exit state
         });
         game->start(LoadState::getSingletonPtr());
         delete game;
