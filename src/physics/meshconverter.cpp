@@ -20,7 +20,7 @@ namespace
     const Ogre::Real MIN_EXTENT = 1e-5f;
 
 
-    btVector3 toBullet(const Ogre::Vector3& v) { return btVector3(v.x, v.y, v.z); }
+    btVector3 toBulletVector(const Ogre::Vector3& v) { return btVector3(v.x, v.y, v.z); }
 }
 
 MeshConverter::MeshConverter(Ogre::Entity* entity, const Ogre::Vector3& scale)
@@ -181,7 +181,7 @@ std::unique_ptr<CollisionShape> MeshConverter::placeAt(btCollisionShape* shape,
     if (centre.squaredLength() < MIN_EXTENT * MIN_EXTENT)
         return std::unique_ptr<CollisionShape>(new CollisionShape(shape));
     btCompoundShape* compound = new btCompoundShape(false, 1);
-    compound->addChildShape(btTransform(btQuaternion::getIdentity(), toBullet(centre)), shape);
+    compound->addChildShape(btTransform(btQuaternion::getIdentity(), toBulletVector(centre)), shape);
     return std::unique_ptr<CollisionShape>(new CollisionShape(compound, nullptr, shape));
 }
 
@@ -195,7 +195,7 @@ std::unique_ptr<CollisionShape> MeshConverter::createTrimesh() const
     mesh->preallocateVertices(static_cast<int>(vertices.size()));
     mesh->preallocateIndices(static_cast<int>(indices.size()));
     for (const Ogre::Vector3& v : vertices)
-        mesh->findOrAddVertex(toBullet(v), false);
+        mesh->findOrAddVertex(toBulletVector(v), false);
     for (size_t i = 0; i < indices.size(); i += 3)
         mesh->addTriangleIndices(indices[i], indices[i + 1], indices[i + 2]);
     btBvhTriangleMeshShape* shape = new btBvhTriangleMeshShape(mesh, true);
@@ -208,7 +208,7 @@ std::unique_ptr<CollisionShape> MeshConverter::createGImpact() const
         return nullptr;
     btTriangleMesh* mesh = new btTriangleMesh(true, false);
     for (const Ogre::Vector3& v : vertices)
-        mesh->findOrAddVertex(toBullet(v), false);
+        mesh->findOrAddVertex(toBulletVector(v), false);
     for (size_t i = 0; i < indices.size(); i += 3)
         mesh->addTriangleIndices(indices[i], indices[i + 1], indices[i + 2]);
     btGImpactMeshShape* shape = new btGImpactMeshShape(mesh);
@@ -222,7 +222,7 @@ std::unique_ptr<CollisionShape> MeshConverter::createConvex() const
         return nullptr;
     btConvexHullShape* hull = new btConvexHullShape();
     for (const Ogre::Vector3& v : vertices)
-        hull->addPoint(toBullet(v), false);
+        hull->addPoint(toBulletVector(v), false);
     hull->recalcLocalAabb();
     // Keep only the points on the hull: a detailed car mesh has many inside.
     hull->optimizeConvexHull();
@@ -233,7 +233,7 @@ std::unique_ptr<CollisionShape> MeshConverter::createBox() const
 {
     if (!hasVolume("box"))
         return nullptr;
-    btBoxShape* box = new btBoxShape(toBullet((boundsMax - boundsMin) * 0.5f));
+    btBoxShape* box = new btBoxShape(toBulletVector((boundsMax - boundsMin) * 0.5f));
     return placeAt(box, (boundsMax + boundsMin) * 0.5f);
 }
 
@@ -253,6 +253,6 @@ std::unique_ptr<CollisionShape> MeshConverter::createCylinder() const
 {
     if (!hasVolume("cylinder"))
         return nullptr;
-    btCylinderShape* cylinder = new btCylinderShape(toBullet((boundsMax - boundsMin) * 0.5f));
+    btCylinderShape* cylinder = new btCylinderShape(toBulletVector((boundsMax - boundsMin) * 0.5f));
     return placeAt(cylinder, (boundsMax + boundsMin) * 0.5f);
 }

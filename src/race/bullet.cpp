@@ -19,11 +19,11 @@
 namespace
 {
     // Nodes are named here: the entity and effects are named after the node.
-    Ogre::NameGenerator nodeNames("Bullet");
+    Ogre::NameGenerator bulletNodeNames("Bullet");
     const char* const MESH            = "BULLET.mesh";
     const char* const SOUND           = "explosion.wav";
     const char* const SMOKE_TEMPLATE  = "Examples/Smoke";
-    const float       SCALE           = 0.2f;
+    const float       BULLET_SCALE    = 0.2f;
 }
 
 Bullet::Bullet()
@@ -36,10 +36,10 @@ Bullet::Bullet()
         explosionSound = soundManager->CreateSound(SOUND);
     physics = Physics::getSingletonPtr();
 
-    node = sceneManager->getRootSceneNode()->createChildSceneNode(nodeNames.generate());
+    node = sceneManager->getRootSceneNode()->createChildSceneNode(bulletNodeNames.generate());
     entity = sceneManager->createEntity(MESH);
     node->attachObject(entity);
-    node->setScale(SCALE, SCALE, SCALE);
+    node->setScale(BULLET_SCALE, BULLET_SCALE, BULLET_SCALE);
     entity->setCastShadows(true);
 
     subscribeToContacts(physics);

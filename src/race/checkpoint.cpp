@@ -15,10 +15,10 @@
 namespace
 {
     // Nodes are named here: the entity and effects are named after the node.
-    Ogre::NameGenerator nodeNames("Checkpoint");
+    Ogre::NameGenerator gateNodeNames("Checkpoint");
     const float       GATE_LIFT     = 2.0f;    // the gate stands this far above its waypoint
 
-    Ogre::SceneManager* sceneManager()
+    Ogre::SceneManager* gateSceneManager()
     {
         return Ogre::Root::getSingleton().getSceneManager(Names::kSceneManager);
     }
@@ -27,8 +27,8 @@ namespace
 Checkpoint::Checkpoint(unsigned index, float x, float y, float z, float px, float py, float pz)
     : enabled(true), bit(1 << (index & 31))
 {
-    Ogre::SceneManager* scene = sceneManager();
-    node = scene->getRootSceneNode()->createChildSceneNode(nodeNames.generate());
+    Ogre::SceneManager* scene = gateSceneManager();
+    node = scene->getRootSceneNode()->createChildSceneNode(gateNodeNames.generate());
     entity = scene->createEntity(node->getName() + "checkpoint", Ogre::SceneManager::PT_PLANE);
     entity->setVisible(false);
     node->attachObject(entity);
@@ -47,7 +47,7 @@ Checkpoint::Checkpoint(unsigned index, float x, float y, float z, float px, floa
 
 Checkpoint::~Checkpoint()
 {
-    Ogre::SceneManager* scene = sceneManager();
+    Ogre::SceneManager* scene = gateSceneManager();
     scene->destroyEntity(entity);
     node->getParentSceneNode()->removeAndDestroyChild(node);
 }

@@ -19,11 +19,11 @@
 namespace
 {
     // Nodes are named here: the entity and effects are named after the node.
-    Ogre::NameGenerator nodeNames("Pickup");
+    Ogre::NameGenerator pickupNodeNames("Pickup");
     const char* const HALO_TEMPLATE  = "Examples/Aureola";
-    const float       SCALE          = 2.0f;
+    const float       PICKUP_SCALE   = 2.0f;
 
-    Ogre::SceneManager* sceneManager()
+    Ogre::SceneManager* pickupSceneManager()
     {
         return Ogre::Root::getSingleton().getSceneManager(Names::kSceneManager);
     }
@@ -35,12 +35,12 @@ PickupObject::PickupObject(std::string baseName, int index, float px, float py, 
     meshName = baseName + ".mesh";
     name = baseName + Ogre::StringConverter::toString(index);
 
-    Ogre::SceneManager* scene = sceneManager();
-    node = scene->getRootSceneNode()->createChildSceneNode(nodeNames.generate());
+    Ogre::SceneManager* scene = pickupSceneManager();
+    node = scene->getRootSceneNode()->createChildSceneNode(pickupNodeNames.generate());
     entity = scene->createEntity(node->getName() + "mesh", meshName,
                                  Ogre::ResourceGroupManager::AUTODETECT_RESOURCE_GROUP_NAME);
     node->attachObject(entity);
-    node->setScale(SCALE, SCALE, SCALE);
+    node->setScale(PICKUP_SCALE, PICKUP_SCALE, PICKUP_SCALE);
     node->setPosition(x, y, z);
     Ogre::ParticleSystem::setDefaultNonVisibleUpdateTimeout(5);
     node->attachObject(scene->createParticleSystem(node->getName() + "Aureola", HALO_TEMPLATE));
@@ -54,7 +54,7 @@ PickupObject::PickupObject(std::string baseName, int index, float px, float py, 
 
 PickupObject::~PickupObject()
 {
-    Ogre::SceneManager* scene = sceneManager();
+    Ogre::SceneManager* scene = pickupSceneManager();
     node->detachObject(entity->getName());
     scene->destroyEntity(entity);
     scene->destroyParticleSystem(node->getName() + "Aureola");

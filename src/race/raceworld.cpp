@@ -22,8 +22,8 @@
 
 namespace
 {
-    const char* const kSpeaker   = "RaceWorld";
-    const char* const kFloorMesh = "FloorPlane";
+    const char* const kWorldSpeaker   = "RaceWorld";
+    const char* const kWorldFloorMesh = "FloorPlane";
 }
 
 const char* const RaceWorld::AI_CAR_SCENE    = "Base_Car10_reduced2.scene";
@@ -104,12 +104,12 @@ void RaceWorld::addStageZero()
 void RaceWorld::addFloor(Ogre::Real tiling, const Ogre::Vector3& position)
 {
     Ogre::MeshManager& meshes = Ogre::MeshManager::getSingleton();
-    if (!meshes.resourceExists(kFloorMesh, Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME))
-        meshes.createPlane(kFloorMesh, Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME,
+    if (!meshes.resourceExists(kWorldFloorMesh, Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME))
+        meshes.createPlane(kWorldFloorMesh, Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME,
                            Ogre::Plane(Ogre::Vector3::UNIT_Y, 0), 10000, 10000, 1, 1, true, 1,
                            tiling, tiling, Ogre::Vector3::UNIT_Z);
     Ogre::SceneNode* floorNode = sceneManager->getRootSceneNode()->createChildSceneNode("floor");
-    Ogre::Entity* floor = sceneManager->createEntity("floor", kFloorMesh);
+    Ogre::Entity* floor = sceneManager->createEntity("floor", kWorldFloorMesh);
     floor->setVisible(false);
     floorNode->attachObject(floor);
     floorNode->setPosition(position);
@@ -130,7 +130,7 @@ Car* RaceWorld::addCar(const std::string& name, ICarBehavior* behavior, const st
         CarController::getSingletonPtr()->add(car, position);
     }
     else
-        Log::line(kSpeaker, name + " has no chassis after loading '" + sceneFile + "'");
+        Log::line(kWorldSpeaker, name + " has no chassis after loading '" + sceneFile + "'");
     ObjectManager::getSingletonPtr()->add(car);
     return car;
 }
