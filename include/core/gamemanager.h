@@ -117,6 +117,7 @@ private:
     GameManager& operator=(const GameManager&) = delete;
 
     void runPasses(GameState* initialState);
+    void loadPlugins(const std::string& path);   // the engine plugins listed in `path`
     void setupResources();
     bool configure();
     void runFrameLoop();

@@ -131,14 +131,24 @@ void GameManager::runPasses(GameState* initialState)
         // The log goes to its file and the console, not to the terminal.
         engineLog = new Ogre::LogManager();
         engineLog->createLog(GamePaths::settingsFolder() + "Ogre.log", true, false, false);
+        root = new Ogre::Root("", GamePaths::settingsFolder() + "Ogre.cfg", "");
+        std::string failure;
         try
         {
-            root = new Ogre::Root(configPath + "Plugins.cfg", GamePaths::settingsFolder() + "Ogre.cfg", "");
+            loadPlugins(configPath + "Plugins.cfg");
         }
         catch (const Ogre::Exception& e)
         {
-            // A render system that cannot reach a display fails here.
-            throw Failure(true, describe(e));
+            // A render system that cannot reach a display fails here. The
+            // exception is the plugin's own (its destructor lives in the
+            // plugin), so it must be gone before the root unloads the plugin.
+            failure = describe(e);
+        }
+        if (!failure.empty())
+        {
+            delete root;
+            root = nullptr;
+            throw Failure(true, failure);
         }
         // The overlay system must exist before any script is parsed.
         overlaySystem = new Ogre::OverlaySystem();
@@ -176,6 +186,22 @@ void GameManager::runPasses(GameState* initialState)
         runFrameLoop();
         teardownPass();
     }
+}
+
+void GameManager::loadPlugins(const std::string& path)
+{
+    // What the root does with a plugin list given to its constructor, done
+    // after the root exists, so that a plugin failing to start leaves a
+    // whole root (and the plugin still loaded) behind.
+    Ogre::ConfigFile file;
+    file.load(path);
+    std::string folder = file.getSetting("PluginFolder");
+    if (folder.empty())
+        folder = ".";
+    if (folder.back() != '/')
+        folder += '/';
+    for (const std::string& plugin : file.getMultiSetting("Plugin"))
+        root->loadPlugin(folder + plugin);
 }
 
 void GameManager::setupResources()
