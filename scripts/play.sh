@@ -12,6 +12,6 @@ cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=Release > "$dir.configure.log" 2>&
 cmake --build "$dir" -j"$(nproc)" --target ravelin
 if [ -z "${DISPLAY:-}" ]; then
     echo "[play] no DISPLAY: running under a virtual X server (xvfb-run)"
-    exec xvfb-run -a -s "-screen 0 1280x720x24" "$dir/game/ravelin" "$@"
+    exec xvfb-run -a -s "-screen 0 1280x720x24 -noreset" "$dir/game/ravelin" "$@"
 fi
 exec "$dir/game/ravelin" "$@"

@@ -60,16 +60,21 @@ namespace
         return error ? std::string(argv0) : self.string();
     }
 
-    // Why no window can be opened, or empty when the X display answers.
-    std::string displayProblem()
+    using DisplayConnection = std::unique_ptr<Display, int (*)(Display*)>;
+
+    // Why no window can be opened, or empty when the X display answers. The
+    // connection that asked is kept in `held` while the game runs: an X
+    // server with no other client (a virtual one) resets when its last
+    // client leaves, and the engine's own connection a moment later would
+    // find it resetting.
+    std::string displayProblem(DisplayConnection& held)
     {
         const char* name = std::getenv("DISPLAY");
         if (!name || !*name)
             return "no X display (DISPLAY is not set)";
-        Display* display = XOpenDisplay(nullptr);
-        if (!display)
+        held.reset(XOpenDisplay(nullptr));
+        if (!held)
             return std::string("the X display '") + name + "' does not answer";
-        XCloseDisplay(display);
         return std::string();
     }
 }
@@ -131,7 +136,8 @@ int main(int argc, char** argv)
 
     std::cout << "Ravelin " << CommandLine::version() << ", log in " << settings << "Ogre.log" << std::endl;
 
-    const std::string noWindow = displayProblem();
+    DisplayConnection display(nullptr, XCloseDisplay);
+    const std::string noWindow = displayProblem(display);
     if (!noWindow.empty())
     {
         std::cerr << "could not open a window: " << noWindow << std::endl;

@@ -48,7 +48,7 @@ gamerun_setup() {
     done
     for f in "$game"/*; do [ -f "$f" ] && ln -s "$f" "$work/"; done
 
-    exec 3< <(Xvfb -displayfd 1 -screen 0 1280x720x24 -nolisten tcp 2>/dev/null & echo "pid $!")
+    exec 3< <(Xvfb -displayfd 1 -screen 0 1280x720x24 -nolisten tcp -noreset 2>/dev/null & echo "pid $!")
     read -r _ xvfb_pid <&3
     local number
     read -r -t 20 number <&3 || fail "Xvfb did not start"
