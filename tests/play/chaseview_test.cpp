@@ -21,8 +21,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 namespace
@@ -88,18 +86,6 @@ namespace
         return c;
     }
 
-    void savePicture(const Ogre::Image& image, const std::string& name)
-    {
-        const char* dir = std::getenv("RAVELIN_PICTURES_DIR");
-        if (!dir || !*dir)
-            return;
-        Ogre::Image picture(image);
-        picture.resize(image.getWidth() * 2 / 3, image.getHeight() * 2 / 3, Ogre::Image::FILTER_BILINEAR);
-        const std::string path = (std::filesystem::path(dir) / name).string();
-        picture.save(path);
-        std::printf("[chaseview_test] wrote %s\n", path.c_str());
-    }
-
     size_t bottomLeftWidgets()
     {
         return GameDriver::trays()->getWidgets(OgreBites::TL_BOTTOMLEFT).size();
@@ -152,8 +138,8 @@ TEST(ChaseView, StartFrameCoveragePerCarAndTheVAndFKeys)
             ::testing::Test::RecordProperty(std::string("coverage_") + cars[index], std::to_string(c.fraction));
             ::testing::Test::RecordProperty(std::string("above_horizon_rows_") + cars[index],
                                             std::to_string(std::max(0, static_cast<int>(horizon) - c.topRow)));
-            savePicture(with, std::string("chaseview_") + cars[index] + ".png");
-            savePicture(without, std::string("chaseview_") + cars[index] + "_without.png");
+            GameDriver::savePicture(with, std::string("chaseview_") + cars[index] + ".png");
+            GameDriver::savePicture(without, std::string("chaseview_") + cars[index] + "_without.png");
             return true;
         });
 

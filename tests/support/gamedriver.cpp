@@ -156,7 +156,16 @@ void GameDriver::savePicture(const std::string& name)
     Ogre::RenderWindow* window = GameManager::getSingletonPtr()->getRenderWindow();
     Ogre::Image picture(Ogre::PF_BYTE_RGB, window->getWidth(), window->getHeight());
     window->copyContentsToMemory(picture.getPixelBox(), Ogre::RenderTarget::FB_AUTO);
-    picture.resize(window->getWidth() * 2 / 3, window->getHeight() * 2 / 3, Ogre::Image::FILTER_BILINEAR);
+    savePicture(picture, name);
+}
+
+void GameDriver::savePicture(const Ogre::Image& image, const std::string& name)
+{
+    const char* dir = std::getenv("RAVELIN_PICTURES_DIR");
+    if (!dir || !*dir)
+        return;
+    Ogre::Image picture(image);
+    picture.resize(image.getWidth() * 2 / 3, image.getHeight() * 2 / 3, Ogre::Image::FILTER_BILINEAR);
     const std::string path = std::string(dir) + "/" + name;
     picture.save(path);
     std::printf("[GameDriver] wrote %s\n", path.c_str());

@@ -9,6 +9,8 @@
 
 #include <OIS.h>
 
+namespace Ogre { class Image; }
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -51,6 +53,8 @@ public:
     // Saves the window, scaled to two thirds, as `name` in the folder
     // RAVELIN_PICTURES_DIR names, when one is named (pictures for the docs).
     static void savePicture(const std::string& name);
+    // The same for a picture already taken.
+    static void savePicture(const Ogre::Image& image, const std::string& name);
 
     int framesInStep() const { return stepFrames; }
 
