@@ -104,7 +104,9 @@ public:
                        const Ogre::String& logName, bool& skipThisMessage) override;
 
     // ---- for tests and benchmarks, which drive the game in-process
-    // Called at the end of every frame-loop iteration, after rendering.
+    // Called at the end of every frame-loop iteration, after rendering (or
+    // after the input poll of an iteration that held the screen; the root's
+    // frame number tells the frames actually drawn).
     void setFrameHook(std::function<void()> hook) { frameHook = std::move(hook); }
     const std::vector<GameState*>& getStateStack() const { return stateStack; }
     Ogre::Root*         getRoot() const { return root; }
@@ -121,6 +123,7 @@ private:
     void setupResources();
     bool configure();
     void runFrameLoop();
+    bool frameWanted(std::chrono::steady_clock::time_point now) const;
     void paceFrame();
     void teardownPass();
     void handleWindowEvents();
@@ -155,6 +158,9 @@ private:
     bool                                    layoutPending;      // resized: lay out after the next frame
     std::function<void()>                   frameHook;          // test hook, may be empty
     std::chrono::steady_clock::time_point   nextFrameDue;       // earliest end of the next paced frame
+    std::chrono::steady_clock::time_point   nextDrawDue;        // when an animated screen is drawn next
+    bool                                    redrawPending;      // something on screen changed: draw
+    unsigned long                           heldMilliseconds;   // time of held iterations since the last update
     Ogre::LogManager*                       engineLog;          // log of the pass (file and console only);
                                                                 //   owned, made before the root, freed after it
 };

@@ -17,7 +17,7 @@ public:
     virtual void exit() = 0;                                    // removed by change, pop or teardown
     virtual void pause() = 0;                                   // another state pushed over it
     virtual void resume() = 0;                                  // the state above was popped
-    virtual void update(unsigned long elapsedMilliseconds) = 0; // once per frame, before rendering
+    virtual void update(unsigned long elapsedMilliseconds) = 0; // once per drawn frame, before rendering
 
     virtual void keyPressed(const OIS::KeyEvent& event) = 0;
     virtual void keyReleased(const OIS::KeyEvent& event) = 0;
@@ -30,6 +30,14 @@ public:
     // player need no more. The race answers false and runs as fast as the
     // machine (or the window's vertical sync) lets it.
     virtual bool limitsFrameRate() const { return true; }
+
+    // Whether the screen changes by itself while the player leaves it alone
+    // (a turning car, an open console). A state that limits its frame rate
+    // and answers false is drawn only after something that can change it -
+    // input, a change of the stack, the window exposed or resized - and is
+    // otherwise held: the loop still pumps window messages and input 60
+    // times a second, but neither updates nor draws it.
+    virtual bool animates() const { return true; }
 
     // The window has a new size; viewports, cameras and trays already follow
     // it. A state with widgets placed by the window's size moves them here.

@@ -2,8 +2,8 @@
 // The window as the engine creates it declares no WM_DELETE_WINDOW, so a
 // window manager's close button would be ignored (and a real desktop then
 // drops the whole X connection). This declares it, and each frame reads the
-// window's close requests and size changes from the engine's own X
-// connection, before the frame loop acts on them.
+// window's close requests, size changes and exposures from the engine's own
+// X connection, before the frame loop acts on them.
 // Owned by the game manager for one pass; it must go before the window.
 #pragma once
 
@@ -19,6 +19,7 @@ public:
     {
         bool close   = false;   // the window manager asked the window to close
         bool resized = false;   // the window has a new size (the engine knows it already)
+        bool exposed = false;   // part of the window was uncovered: its picture must be drawn again
     };
 
     explicit WindowEvents(Ogre::RenderWindow* window);

@@ -42,6 +42,9 @@ public:
     void buttonHit(OgreBites::Button* button) override;
     void itemSelected(OgreBites::SelectMenu* menu) override;
 
+    // Only the open console changes by itself (its scroll-back follows the log).
+    bool animates() const override { return consoleView.isOpen(); }
+
     const ConsoleView& getConsoleView() const { return consoleView; }
 
 private:

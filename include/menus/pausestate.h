@@ -32,6 +32,9 @@ public:
 
     void buttonHit(OgreBites::Button* button) override;
 
+    // The paused race is drawn once under the menu and then held.
+    bool animates() const override { return false; }
+
 private:
     PauseState();
     friend class Singleton<PauseState>;

@@ -42,15 +42,24 @@ namespace
     const char* const kTrayManager   = "Initial";
     const char* const kListenerName  = "GameManager";
     using PaceClock = std::chrono::steady_clock;
-    // Shortest frame of a state that limits its frame rate: 60 a second
-    // while the player uses keys or mouse, 30 a second once they have been
-    // left alone for two seconds (a menu that nobody touches only needs its
-    // slow animations kept smooth). Any input brings 60 back at once.
-    const PaceClock::duration kPacedFrame =
-        std::chrono::duration_cast<PaceClock::duration>(std::chrono::duration<double>(1.0 / 60.0));
-    const PaceClock::duration kIdleFrame =
-        std::chrono::duration_cast<PaceClock::duration>(std::chrono::duration<double>(1.0 / 30.0));
-    const PaceClock::duration kIdleAfter = std::chrono::seconds(2);
+    PaceClock::duration seconds(double value)
+    {
+        return std::chrono::duration_cast<PaceClock::duration>(std::chrono::duration<double>(value));
+    }
+    // A state that limits its frame rate is polled for input 60 times a
+    // second. Held screens are drawn only when something changed; animated
+    // ones at 60 frames a second while the player uses keys or mouse, 30 once
+    // they have been left alone for two seconds, and kRestFrame after
+    // kRestAfter (a preview nobody watches closely only needs to keep
+    // moving). Any input brings 60 back at once.
+    const PaceClock::duration kPacedFrame = seconds(1.0 / 60.0);
+    const PaceClock::duration kIdleFrame  = seconds(1.0 / 30.0);
+    const PaceClock::duration kRestFrame  = seconds(1.0 / 8.0);
+    const PaceClock::duration kIdleAfter  = std::chrono::seconds(2);
+    const PaceClock::duration kRestAfter  = std::chrono::seconds(5);
+    // An animated frame this close to its time is drawn now rather than
+    // after one more poll.
+    const PaceClock::duration kDrawSlack  = std::chrono::milliseconds(1);
     // When the game manager last passed on a key or mouse event. One game
     // manager runs at a time, on the one thread.
     PaceClock::time_point lastInput;
@@ -63,7 +72,8 @@ GameManager::GameManager()
       exitState(nullptr), carSelectState(nullptr), stageSelectState(nullptr), console(nullptr),
       shutdownRequested(false), firstRun(true), restartRequested(true),
       overlaySystem(nullptr), techniqueResolver(nullptr), schemeListener(nullptr),
-      windowEvents(nullptr), layoutPending(false), engineLog(nullptr)
+      windowEvents(nullptr), layoutPending(false), redrawPending(true), heldMilliseconds(0),
+      engineLog(nullptr)
 {
 }
 
@@ -368,12 +378,18 @@ bool GameManager::configure()
 //   4. update the top state with elapsed,
 //   5. render one frame (frame listeners run here, after update),
 //   6. in a state that limits its frame rate, sleep out the rest of the frame.
+// A state that limits its frame rate and does not animate skips steps 4 and
+// 5 while nothing changed (GameState::animates); its next update receives
+// the time of the skipped iterations as well.
 // A shutdown request from anywhere in the iteration ends the loop after
 // step 5 of that same iteration.
 void GameManager::runFrameLoop()
 {
     unsigned long last = 0;
     shutdownRequested = false;
+    redrawPending = true;
+    heldMilliseconds = 0;
+    lastInput = PaceClock::now();   // a new pass counts as the player's doing
     while (!shutdownRequested)
     {
         OgreBites::WindowEventUtilities::messagePump();
@@ -390,12 +406,26 @@ void GameManager::runFrameLoop()
         last = now;
 
         inputManager->capture();
-        stateStack.back()->update(elapsed);
-        root->renderOneFrame();
-        // The overlays learn the new size while drawing; the trays are laid
-        // out again once they know it.
-        if (layoutPending && !shutdownRequested)
-            layOutForWindowSize();
+        const PaceClock::time_point started = PaceClock::now();
+        if (frameWanted(started))
+        {
+            // Cleared first: what this frame's update and rendering change
+            // asks for the next one.
+            redrawPending = false;
+            stateStack.back()->update(heldMilliseconds + elapsed);
+            heldMilliseconds = 0;
+            root->renderOneFrame();
+            const PaceClock::duration period = started - lastInput > kRestAfter ? kRestFrame
+                                             : started - lastInput > kIdleAfter ? kIdleFrame
+                                             : kPacedFrame;
+            nextDrawDue = started + period;
+            // The overlays learn the new size while drawing; the trays are laid
+            // out again once they know it.
+            if (layoutPending && !shutdownRequested)
+                layOutForWindowSize();
+        }
+        else
+            heldMilliseconds += elapsed;
 
         if (frameHook)
             frameHook();
@@ -411,6 +441,9 @@ void GameManager::handleWindowEvents()
     const WindowEvents::Pending pending = windowEvents->poll();
     if (pending.resized)
         layoutPending = true;
+    // The window's picture may be gone; a held screen draws it again.
+    if (pending.resized || pending.exposed)
+        redrawPending = true;
     if (pending.close && !shutdownRequested)
     {
         Ogre::LogManager::getSingleton().logMessage("[GameManager] the window was closed: quitting");
@@ -421,6 +454,7 @@ void GameManager::handleWindowEvents()
 void GameManager::layOutForWindowSize()
 {
     layoutPending = false;
+    redrawPending = true;
     const unsigned int width = renderWindow->getWidth();
     const unsigned int height = renderWindow->getHeight();
     for (unsigned short i = 0; i < renderWindow->getNumViewports(); ++i)
@@ -438,31 +472,43 @@ void GameManager::layOutForWindowSize()
                                                 " x " + std::to_string(height) + "; laid out again");
 }
 
+// Whether this iteration updates and draws the top state: always in the race
+// (and every state that does not limit its frame rate), after any change,
+// and in an animated screen when its next frame is due.
+bool GameManager::frameWanted(PaceClock::time_point now) const
+{
+    const GameState* top = stateStack.back();
+    if (redrawPending || !top->limitsFrameRate())
+        return true;
+    return top->animates() && now + kDrawSlack >= nextDrawDue;
+}
+
 // Menus wait for the player: drawing them more than 60 times a second only
-// burns the processor. Frames are due at a steady 60 Hz (30 Hz when the
-// player has left keys and mouse alone); a frame that ran late starts the
-// count afresh rather than being followed by a burst.
+// burns the processor. Input is polled at a steady 60 Hz, and an animated
+// screen wakes the loop early when its frame is due; an iteration that ran
+// late starts the count afresh rather than being followed by a burst.
 void GameManager::paceFrame()
 {
-    using Clock = std::chrono::steady_clock;
     if (shutdownRequested || stateStack.empty() || !stateStack.back()->limitsFrameRate())
     {
-        nextFrameDue = Clock::time_point();
+        nextFrameDue = PaceClock::time_point();
         return;
     }
-    const Clock::time_point now = Clock::now();
-    const Clock::duration frame = now - lastInput > kIdleAfter ? kIdleFrame : kPacedFrame;
-    // Input after an idle spell: the next frame is due no later than a
-    // busy frame from now.
-    if (nextFrameDue > now + frame)
-        nextFrameDue = now + frame;
-    if (now < nextFrameDue)
+    const PaceClock::time_point now = PaceClock::now();
+    // Input after a quiet spell: the next poll is due no later than a frame
+    // from now.
+    if (nextFrameDue > now + kPacedFrame)
+        nextFrameDue = now + kPacedFrame;
+    PaceClock::time_point wake = nextFrameDue;
+    if (!redrawPending && stateStack.back()->animates() && nextDrawDue < wake)
+        wake = nextDrawDue;
+    if (now < wake)
     {
-        std::this_thread::sleep_until(nextFrameDue);
-        nextFrameDue += frame;
+        std::this_thread::sleep_until(wake);
+        nextFrameDue = wake + kPacedFrame;
     }
     else
-        nextFrameDue = now + frame;
+        nextFrameDue = now + kPacedFrame;
 }
 
 void GameManager::teardownPass()
@@ -545,6 +591,9 @@ void GameManager::releaseLog()
 
 void GameManager::changeState(GameState* state)
 {
+    // The new top is drawn at once, and counts its time from now.
+    redrawPending = true;
+    heldMilliseconds = 0;
     if (!stateStack.empty())
     {
         stateStack.back()->exit();
@@ -556,6 +605,9 @@ void GameManager::changeState(GameState* state)
 
 void GameManager::pushState(GameState* state)
 {
+    // The new top is drawn at once, and counts its time from now.
+    redrawPending = true;
+    heldMilliseconds = 0;
     if (!stateStack.empty())
         stateStack.back()->pause();
     stateStack.push_back(state);
@@ -564,6 +616,9 @@ void GameManager::pushState(GameState* state)
 
 void GameManager::popState()
 {
+    // The new top is drawn at once, and counts its time from now.
+    redrawPending = true;
+    heldMilliseconds = 0;
     if (!stateStack.empty())
     {
         stateStack.back()->exit();
@@ -618,6 +673,7 @@ void GameManager::initialiseShaderSystem()
 bool GameManager::keyPressed(const OIS::KeyEvent& e)
 {
     lastInput = PaceClock::now();
+    redrawPending = true;
     stateStack.back()->keyPressed(e);
     return true;
 }
@@ -625,6 +681,7 @@ bool GameManager::keyPressed(const OIS::KeyEvent& e)
 bool GameManager::keyReleased(const OIS::KeyEvent& e)
 {
     lastInput = PaceClock::now();
+    redrawPending = true;
     stateStack.back()->keyReleased(e);
     return true;
 }
@@ -632,6 +689,7 @@ bool GameManager::keyReleased(const OIS::KeyEvent& e)
 bool GameManager::mouseMoved(const OIS::MouseEvent& e)
 {
     lastInput = PaceClock::now();
+    redrawPending = true;
     stateStack.back()->mouseMoved(e);
     return true;
 }
@@ -639,6 +697,7 @@ bool GameManager::mouseMoved(const OIS::MouseEvent& e)
 bool GameManager::mousePressed(const OIS::MouseEvent& e, OIS::MouseButtonID id)
 {
     lastInput = PaceClock::now();
+    redrawPending = true;
     stateStack.back()->mousePressed(e, id);
     return true;
 }
@@ -646,6 +705,7 @@ bool GameManager::mousePressed(const OIS::MouseEvent& e, OIS::MouseButtonID id)
 bool GameManager::mouseReleased(const OIS::MouseEvent& e, OIS::MouseButtonID id)
 {
     lastInput = PaceClock::now();
+    redrawPending = true;
     stateStack.back()->mouseReleased(e, id);
     return true;
 }

@@ -28,10 +28,10 @@ WindowEvents::WindowEvents(Ogre::RenderWindow* renderWindow)
     Atom atom = XInternAtom(x, "WM_DELETE_WINDOW", False);
     deleteAtom = atom;
     XSetWMProtocols(x, id, &atom, 1);
-    // Size changes arrive as ConfigureNotify.
+    // Size changes arrive as ConfigureNotify, uncovered parts as Expose.
     XWindowAttributes attributes;
     if (XGetWindowAttributes(x, id, &attributes))
-        XSelectInput(x, id, attributes.your_event_mask | StructureNotifyMask);
+        XSelectInput(x, id, attributes.your_event_mask | StructureNotifyMask | ExposureMask);
     XFlush(x);
 }
 
@@ -47,6 +47,8 @@ WindowEvents::Pending WindowEvents::poll()
         if (event.xclient.format == 32 && static_cast<unsigned long>(event.xclient.data.l[0]) == deleteAtom)
             pending.close = true;
     }
+    while (XCheckTypedWindowEvent(x, xid, Expose, &event))
+        pending.exposed = true;
     bool configured = false;
     while (XCheckTypedWindowEvent(x, xid, ConfigureNotify, &event))
         configured = true;

@@ -16,6 +16,7 @@
 #include <OgreOverlayManager.h>
 #include <OgreRectangle2D.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -40,6 +41,11 @@ namespace
     const Ogre::Real kFrameMargin   = 16;      // the frame is this much wider and higher
     const Ogre::Real kCarouselSpeed = 15;      // fraction of the distance per second
     const Ogre::Real kTurnPerFrame  = Ogre::Math::PI * 0.5f / 180.0f;   // half a degree
+    // Left alone, the screen is drawn less often (the game manager's pacing);
+    // frames slower than 30 a second turn the car as far as 30 would have, so
+    // it keeps its idle speed, up to a tenth of a turn after a stall.
+    const Ogre::Real kSlowFrameMs   = 1000.0f / 30.0f;
+    const Ogre::Real kLongestTurn   = Ogre::Math::TWO_PI / 10.0f;
     const char* const kFloorMesh        = "CarSelectFloor";
     const char* const kFloorMaterial    = "Ravelin/CarSelectFloor";
     const char* const kBackdropMaterial = "Ravelin/CarSelectBackdrop";
@@ -257,12 +263,13 @@ void CarSelectState::exit()
 // Frames
 // ============================================================================
 
-void CarSelectState::update(unsigned long)
+void CarSelectState::update(unsigned long elapsedMilliseconds)
 {
     for (Ogre::SceneNode* node : carNodes)
         node->setVisible(node == selectedCar, true);
-    // Half a degree per frame, whatever the frame time.
-    selectedCar->yaw(Ogre::Radian(kTurnPerFrame), Ogre::Node::TS_LOCAL);
+    // Half a degree per frame at 30 frames a second and faster.
+    const Ogre::Real frames = std::max(1.0f, elapsedMilliseconds / kSlowFrameMs);
+    selectedCar->yaw(Ogre::Radian(std::min(kTurnPerFrame * frames, kLongestTurn)), Ogre::Node::TS_LOCAL);
 }
 
 bool CarSelectState::frameRenderingQueued(const Ogre::FrameEvent& event)

@@ -18,6 +18,7 @@
 #include <OgreOverlay.h>
 #include <OgreRTShaderSystem.h>
 #include <gtest/gtest.h>
+#include <X11/Xlib.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -151,14 +152,24 @@ namespace
             return [this]() { click("Quit"); return true; };
         }
 
-        // Number of distinct colours in the window's last frame: a frame the
-        // render system failed to draw is one flat colour.
-        size_t coloursOnScreen() const
+        // The window's picture, as a screenshot reads it.
+        std::vector<Ogre::uint8> picture() const
         {
             Ogre::RenderWindow* window = game->getRenderWindow();
             std::vector<Ogre::uint8> pixels(window->getWidth() * window->getHeight() * 4);
             Ogre::PixelBox box(window->getWidth(), window->getHeight(), 1, Ogre::PF_BYTE_RGBA, pixels.data());
             window->copyContentsToMemory(box, box);
+            return pixels;
+        }
+
+        // Frames drawn so far in this pass.
+        unsigned long framesDrawn() const { return game->getRoot()->getNextFrameNumber(); }
+
+        // Number of distinct colours in the window's last frame: a frame the
+        // render system failed to draw is one flat colour.
+        size_t coloursOnScreen() const
+        {
+            const std::vector<Ogre::uint8> pixels = picture();
             std::set<Ogre::uint32> colours;
             for (size_t i = 0; i + 3 < pixels.size(); i += 4 * 7)
                 colours.insert(pixels[i] | pixels[i + 1] << 8 | pixels[i + 2] << 16);
@@ -200,19 +211,24 @@ TEST_F(GameTest, LoadsIntoTheMainMenuAndQuits)
     EXPECT_NE(directory->read("config/Ogre.cfg").find(std::string("Render System=") + kGL), std::string::npos);
 }
 
-// A menu waits for the player: it draws at most 60 frames a second and
-// sleeps the rest of each frame (the bare menu draws far faster than that on
-// this renderer, so without the limit the count would be well above it).
+// A menu waits for the player: while the mouse moves it draws at most 60
+// frames a second and sleeps the rest of each frame (the bare menu draws far
+// faster than that on this renderer, so without the limit the count would
+// be well above it).
 TEST_F(GameTest, TheMainMenuDrawsAtMostSixtyFramesASecond)
 {
     using Clock = std::chrono::steady_clock;
     Clock::time_point start;
-    int frames = 0;
+    unsigned long firstFrame = 0;
+    unsigned long frames = 0;
     double seconds = 0;
+    int polls = 0;
     run({
-        [&]() { start = Clock::now(); return true; },
+        [&]() { start = Clock::now(); firstFrame = framesDrawn(); return true; },
         [&]() {
-            ++frames;
+            ++polls;
+            game->mouseMoved(mouseAt(600 + polls % 2, 100));
+            frames = framesDrawn() - firstFrame;
             seconds = std::chrono::duration<double>(Clock::now() - start).count();
             return seconds >= 1.5;
         },
@@ -221,7 +237,87 @@ TEST_F(GameTest, TheMainMenuDrawsAtMostSixtyFramesASecond)
     ASSERT_GT(seconds, 0);
     // One frame of slack for where the first and the last frame fall.
     EXPECT_LE(frames, 60 * seconds + 1) << frames << " frames in " << seconds << " s";
-    EXPECT_GT(frames, 0);
+    EXPECT_GT(frames, 30 * seconds) << "moving the mouse draws every frame";
+}
+
+// Left alone, the main menu is drawn once and then held: the loop still
+// polls for input but draws nothing, and the window keeps the picture (a
+// screenshot of it is the menu, not a stale or empty buffer). Moving the
+// mouse onto a button draws again in the very next iteration, with the
+// button lit; the window uncovered (an X expose) draws it again too.
+TEST_F(GameTest, AnIdleMenuHoldsItsPictureAndDrawsAgainOnInput)
+{
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point start;
+    unsigned long frame = 0;
+    int polls = 0;
+    std::vector<Ogre::uint8> held;
+    int startX = 0, startY = 0;
+    run({
+        [&]() {
+            // Away from every widget, then a moment to settle.
+            game->mouseMoved(mouseAt(40, 40));
+            return true;
+        },
+        [&]() { return ++polls > 5; },
+        [&]() {
+            start = Clock::now();
+            frame = framesDrawn();
+            held = picture();
+            polls = 0;
+            return true;
+        },
+        [&]() {
+            ++polls;
+            return std::chrono::duration<double>(Clock::now() - start).count() >= 1.0;
+        },
+        [&]() {
+            EXPECT_EQ(framesDrawn(), frame) << "frames drawn in a quiet second";
+            EXPECT_GE(polls, 40) << "input is still polled about 60 times a second";
+            EXPECT_GT(coloursOnScreen(), 20u);
+            EXPECT_TRUE(picture() == held) << "the held picture changed";
+            Ogre::OverlayElement* e = trays()->getWidget("Start")->getOverlayElement();
+            startX = static_cast<int>((e->_getDerivedLeft() + e->_getWidth() / 2) * 1280);
+            startY = static_cast<int>((e->_getDerivedTop() + e->_getHeight() / 2) * 720);
+            game->mouseMoved(mouseAt(startX, startY));
+            return true;
+        },
+        [&]() {
+            EXPECT_EQ(framesDrawn(), frame + 1) << "the move is drawn in the next iteration";
+            const std::vector<Ogre::uint8> lit = picture();
+            // The button's middle row changed colour (the tray's hover look).
+            size_t changed = 0;
+            for (int x = startX - 40; x < startX + 40; ++x)
+            {
+                const size_t i = (static_cast<size_t>(startY) * 1280 + x) * 4;
+                changed += lit[i] != held[i] || lit[i + 1] != held[i + 1] || lit[i + 2] != held[i + 2];
+            }
+            EXPECT_GT(changed, 20u) << "the button under the mouse does not look lit";
+            frame = framesDrawn();
+            polls = 0;
+            return true;
+        },
+        [&]() { return ++polls > 10; },
+        [&]() {
+            EXPECT_EQ(framesDrawn(), frame) << "held again after the move";
+            // Uncover the whole window as a window manager would.
+            Ogre::RenderWindow* window = game->getRenderWindow();
+            Display* x = nullptr;
+            Window id = 0;
+            window->getCustomAttribute("XDISPLAY", &x);
+            window->getCustomAttribute("WINDOW", &id);
+            XClearArea(x, id, 0, 0, 0, 0, True);
+            XFlush(x);
+            polls = 0;
+            return true;
+        },
+        [&]() { return framesDrawn() > frame || ++polls > 30; },
+        [&]() {
+            EXPECT_GT(framesDrawn(), frame) << "the exposed window was not drawn again";
+            return true;
+        },
+        quit(),
+    });
 }
 
 TEST_F(GameTest, ConsoleOpensOverTheMenuShowsTheLogAndRunsCommands)
