@@ -75,10 +75,9 @@ namespace
 }
 
 // At top speed on W (what W gives at the end of Track3's start straight):
-// taps, a held turn and a held turn with the hand-brake. Spinning and
-// hitting the wall are allowed; rolling over or a respawn is not. The last
-// row, into the straight's wall at about 30 degrees at that speed, is
-// printed with the table but not yet held to it.
+// taps, a held turn, a held turn with the hand-brake, and straight into the
+// straight's wall at about 30 degrees. Spinning and hitting the wall are
+// allowed; rolling over or a respawn is not.
 TEST(Stability, TopSpeedInputsKeepEveryCarOnItsWheels)
 {
     const Ogre::Vector3 alongStraight(-1, 0, 0);
@@ -111,8 +110,6 @@ TEST(Stability, TopSpeedInputsKeepEveryCarOnItsWheels)
             o.respawns = car->getRespawnCount();
             UserCarBehavior::releaseAll();
             report(sceneFile, m.name, o);
-            if (wall)
-                continue;   // measured and printed: a top-speed wall strike still rolls some cars
             EXPECT_EQ(0, o.respawns);
             EXPECT_GT(o.lowestUp, 0.0f);
             EXPECT_GT(o.finalUp, 0.9f);
@@ -187,3 +184,4 @@ TEST(KeysOnly, EveryPlayerCarLapsTrack3WithoutARespawn)
         EXPECT_LE(lap, 1.3f * computer);
     }
 }
+

@@ -47,7 +47,7 @@ static const CarSpec kHalo  {"haloCar_v2",           "halo",  1.30f, 0.80f, -0.0
 static const CarSpec kBrin  {"BrinCar_v2",           "brin",  1.28f, 0.80f, -0.04f, 0.52f, 0.40f, 0.34f,
                              Vector3(0.83f, 0.24f, 0.84f), Vector3(0.83f, 0.24f, -0.84f)};
 static const CarSpec kBase  {"Base_Car10_reduced2",  "base",  1.28f, 0.76f, -0.04f, 0.44f, 0.36f, 0.30f,
-                             Vector3(0.76f, 0.24f, 0.86f), Vector3(0.76f, 0.24f, -0.84f)};
+                             Vector3(0.76f, 0.24f, 0.80f), Vector3(0.76f, 0.24f, -0.80f)};
 // ============================================================================
 
 namespace
@@ -230,6 +230,38 @@ void buildWheel(const CarSpec& c, const std::string& matTyre, const std::string&
     }
 }
 
+// Guard rail round the wheels: a closed loop of tube a little below the
+// wheel centres, clear of each wheel by 'clear' ahead, behind and outside.
+// The physics takes a wheel as a ball of its radius, spinning with the road
+// speed; a ball that meets a wall at an angle climbs it and rolls the car.
+// With the rail the chassis hull reaches further than the wheels, so the
+// hull meets the wall and slides along it.
+void wheelGuard(MeshBuilder& mb, const CarSpec& c, const std::string& mat, float tubeRadius, float clear)
+{
+    const float reach = (c.wheelRadius + clear) / std::cos(Ogre::Math::PI / 8);   // octagon round the ball
+    const float d = reach * std::sqrt(0.5f);
+    const float y = c.frontLeft.y - 0.10f;
+    const Vector3 f = c.frontLeft, r = c.rearLeft;
+    const std::vector<Vector3> half = {{f.x, y, f.z + reach}, {f.x + d, y, f.z + d}, {f.x + reach, y, f.z},
+                                       {r.x + reach, y, r.z}, {r.x + d, y, r.z - d}, {r.x, y, r.z - reach}};
+    std::vector<Vector3> loop(half);
+    for (auto it = half.rbegin(); it != half.rend(); ++it)
+        loop.push_back(Vector3(-it->x, it->y, it->z));
+    for (size_t i = 0; i < loop.size(); ++i)
+    {
+        tube(mb, mat, loop[i], loop[(i + 1) % loop.size()], tubeRadius, 8);
+        mb.sphere(mat, loop[i], tubeRadius, 4, 8);
+    }
+    // Mounts: into the flanks between the wheels, into the nose and the tail.
+    const float midZ = (f.z + r.z) * 0.5f, strut = tubeRadius * 0.8f;
+    for (int side = -1; side <= 1; side += 2)
+    {
+        tube(mb, mat, Vector3(side * (r.x + reach), y, midZ), Vector3(side * c.halfWidth * 0.85f, y, midZ), strut, 8);
+        for (float z : {f.z + reach, r.z - reach})
+            tube(mb, mat, Vector3(side * 0.35f, y, z), Vector3(side * 0.35f, y, z * 0.80f), strut, 8);
+    }
+}
+
 // Stations of a body, scaled into the car's box: z fraction (-1..1 of the
 // half length), half width, bottom, top as fractions of the car's extents.
 std::vector<LoftStation> stations(const CarSpec& c, float bodyTop,
@@ -283,6 +315,7 @@ MeshBuilder duneBody(const CarSpec& c)
     // Spare wheel lying on the engine deck.
     mb.lathe("Ravelin/Car/Tyre", Vector3(0, tubTop + 0.1f, -0.95f),
              {{-0.05f, 0.05f}, {-0.06f, 0.14f}, {0.06f, 0.14f}, {0.05f, 0.05f}}, 10, 1.0f, true);
+    wheelGuard(mb, c, cage, 0.035f, 0.05f);
     return mb;
 }
 
@@ -312,6 +345,7 @@ MeshBuilder haloBody(const CarSpec& c)
     // Twin exhausts.
     tube(mb, "Ravelin/Car/Metal", Vector3(0.25f, c.bottom + 0.08f, -1.25f), Vector3(0.25f, c.bottom + 0.08f, -1.34f), 0.045f, 8);
     tube(mb, "Ravelin/Car/Metal", Vector3(-0.25f, c.bottom + 0.08f, -1.25f), Vector3(-0.25f, c.bottom + 0.08f, -1.34f), 0.045f, 8);
+    wheelGuard(mb, c, "Ravelin/Car/Trim", 0.03f, 0.05f);
     return mb;
 }
 
@@ -344,6 +378,7 @@ MeshBuilder brinBody(const CarSpec& c)
     for (float x : {0.5f, 0.0f, -0.5f})
         mb.box(armour, Vector3(x, 0.05f, 1.30f), Vector3(0.05f, 0.12f, 0.05f), 2.0f);
     mb.box("Ravelin/Car/Lamp", Vector3(0, bodyTop + 0.05f, 0.36f), Vector3(0.40f, 0.03f, 0.03f), 4.0f);
+    wheelGuard(mb, c, armour, 0.05f, 0.05f);
     return mb;
 }
 
@@ -367,6 +402,7 @@ MeshBuilder baseBody(const CarSpec& c)
     for (int side = -1; side <= 1; side += 2)
         tube(mb, "Ravelin/Car/Metal", Vector3(side * 0.79f, c.bottom + 0.06f, 0.35f),
              Vector3(side * 0.79f, c.bottom + 0.06f, -0.35f), 0.04f, 8);
+    wheelGuard(mb, c, "Ravelin/Car/Metal", 0.035f, 0.05f);
     return mb;
 }
 
