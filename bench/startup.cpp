@@ -7,7 +7,7 @@
 // Prints the median of 5 runs of each, in seconds. Runs in a private copy
 // of the game directory so the real one keeps its configuration.
 #include "core/gamemanager.h"
-#include "core/loadstate.h"
+#include "menus/gamescreens.h"
 #include "menus/mainmenustate.h"
 #include "console/ogreconsole.h"
 #include "gamedirectory.h"
@@ -89,7 +89,7 @@ namespace
             game->reconfigure(rs->getName(), options);
             inMenu = false;   // the pass may end before another frame shows the exit state
         });
-        game->start(LoadState::getSingletonPtr());
+        game->start(GameScreens::install(*game));
         delete game;
         for (double s : samples)
             if (write(fd, &s, sizeof s) != sizeof s)

@@ -1,1 +1,1 @@
-// Keeps the library target non-empty while subsystems are being added.
+// The source of the precompiled engine headers' own target: nothing else.

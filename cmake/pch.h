@@ -1,10 +1,5 @@
-// Precompiled header for the game library: the heavy engine headers that
-// nearly every translation unit pulls in.
+// Precompiled header for physics and everything above it: the engine headers
+// and Bullet.
 #pragma once
-#include <Ogre.h>
-#include <OgreOverlaySystem.h>
-#include <OgreOverlayManager.h>
+#include "pchengine.h"
 #include <btBulletDynamicsCommon.h>
-#include <string>
-#include <vector>
-#include <map>

@@ -14,7 +14,7 @@ case "$mode" in --all|--normal|--sanitize) ;; *) echo "usage: scripts/test.sh [-
 bash "$root/scripts/install-deps.sh"
 
 if [ "$mode" != --sanitize ]; then
-    bash "$root/scripts/build.sh" "$root/build"
+    bash "$root/scripts/build.sh" "$root/build" -DRAVELIN_BENCH=ON
     (cd "$root/build" && ctest --output-on-failure -j2 --timeout 900)
 fi
 

@@ -14,9 +14,9 @@
 // standard error, in the log and in a small message window, and the program
 // still ends cleanly.
 
-#include "core/commandline.h"
+#include "race/commandline.h"
 #include "core/gamemanager.h"
-#include "core/loadstate.h"
+#include "menus/gamescreens.h"
 #include "core/errorwindow.h"
 #include "core/gamepaths.h"
 #include "core/instancelock.h"
@@ -158,7 +158,7 @@ int main(int argc, char** argv)
         if (replay)
             PlayState::getSingletonPtr()->playReplay(std::move(replay));
 
-        gameManager->start(LoadState::getSingletonPtr());
+        gameManager->start(GameScreens::install(*gameManager));
     }
     catch (const GameManager::Failure& e)
     {

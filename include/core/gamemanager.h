@@ -3,12 +3,12 @@
 //
 // start() runs an outer loop of engine passes. Each pass creates the root,
 // its overlay system, the window, the "ST_GENERIC" scene manager, the input
-// manager, the sound manager, the log listener into the console and the
-// shared tray manager, enters the initial state and pumps frames until a
-// state requests shutdown; the teardown then releases everything of the pass
-// in reverse order. reconfigure() makes the loop run one more pass with a
-// different render system. The seven state singletons are fetched every
-// pass and deleted by the destructor.
+// manager, what the pass hooks make (the sound manager), the log listener
+// into the console and the shared tray manager, enters the initial state and
+// pumps frames until a state requests shutdown; the teardown then releases
+// everything of the pass in reverse order. reconfigure() makes the loop run
+// one more pass with a different render system. The states are handed over
+// by the layer above (adoptState) and deleted by the destructor.
 #pragma once
 
 #include <OgreLog.h>
@@ -39,7 +39,6 @@ class WindowEvents;
 
 class GameState;
 class InputManager;
-class SoundManager;
 class OgreConsole;
 
 // Directory of the engine's plugin and resource lists, relative to the
@@ -77,6 +76,17 @@ public:
     // An engine exception's text from its own strings only (safe after the
     // library that threw it is unloaded).
     static std::string describe(const Ogre::Exception& e);
+
+    // The game's screens are made above this layer and handed over here:
+    // the manager owns each state it adopts (once, however often adopted)
+    // and deletes them with itself, in the order they came. The exit state
+    // is its own.
+    void adoptState(GameState* state);
+    // What lives for one engine pass beside the engine's own objects (the
+    // sound): `begin` runs once the window and input of a pass exist, `end`
+    // as the pass's objects are released (after the states have exited,
+    // before the trays and the engine go). Either may be empty.
+    void setPassHooks(std::function<void()> begin, std::function<void()> end);
 
     // Runs the game. Throws Failure for an engine error that ends it.
     void start(GameState* initialState);
@@ -134,17 +144,17 @@ private:
     Ogre::Root*             root;               // engine root of the current pass; owned
     Ogre::RenderWindow*     renderWindow;       // auto-created window; owned by the root
     InputManager*           inputManager;       // input of the current pass; owned
-    SoundManager*           soundManager;       // sound of the current pass; owned
     OgreBites::TrayManager* trayManager;        // widgets shared by all states; owned, one per pass
     Ogre::LogManager*       logManager;         // kept to detach this log listener
-    GameState*              loadState;          // the seven state singletons; owned,
-    GameState*              playState;          //   deleted by the destructor
-    GameState*              mainMenuState;
-    GameState*              pauseState;
-    GameState*              exitState;
-    GameState*              carSelectState;
-    GameState*              stageSelectState;
+    std::vector<GameState*> states;             // every adopted state singleton; owned
+    GameState*              exitState;          // the exit state, one of `states`
     OgreConsole*            console;            // console singleton; not owned
+    struct
+    {
+        std::function<void()> begin;
+        std::function<void()> end;
+    }                       passHooks;          // per-pass services of the game's screens
+    bool                    passStarted;        // the current pass ran passHooks.begin
     bool                    shutdownRequested;  // ends the frame loop after this frame
     bool                    firstRun;           // cleared at the end of every pass
     bool                    restartRequested;   // the outer loop runs while set

@@ -11,13 +11,14 @@
 
 #include "race/object.h"
 #include "race/raceledger.h"
+#include "scene/carparts.h"
 
 class ICarBehavior;
 class KeywordReader;
 class TrackData;
 namespace Ogre { class SceneManager; class SceneNode; }
 
-class Car : public Object
+class Car : public Object, public CarParts
 {
 public:
     static const int   WHEEL_COUNT = 4;       // front left, front right, rear left, rear right
@@ -47,9 +48,10 @@ public:
     void update(unsigned long elapsedMs) override;
     void handleEvent(Publisher* sender, IEventArgs* args) override;
 
-    void setChassisNode(Ogre::SceneNode* chassis);
-    void setWheelNode(int index, Ogre::SceneNode* wheel);
-    void setWheelOffset(int index, Ogre::Vector3 offset);
+    // The nodes of the car's scene file, as the car loader finds them.
+    void setChassisNode(Ogre::SceneNode* chassis) override;
+    void setWheelNode(int index, Ogre::SceneNode* wheel) override;
+    void setWheelOffset(int index, Ogre::Vector3 offset) override;
 
     // False without ammunition; true when no cool-down runs or it has run
     // 0.5 s, in which case the cool-down is reset.

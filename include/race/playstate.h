@@ -75,6 +75,9 @@ public:
     bool frameRenderingQueued(const Ogre::FrameEvent& event) override;
 
     void setCarName(std::string name);
+    // The screen Escape puts over the race (the pause menu, made above the
+    // race's layer); without one, Escape does nothing.
+    void setPauseState(GameState* state) { pauseState = state; }
 
     // The next race plays `replay` back instead of the player's input: its
     // seed, car, stage and tuning, its frames at their recorded pace, the
@@ -174,6 +177,7 @@ private:
     Car*                      aiCar;            // "aiCar1"; owned by the registry
     Car*                      userCar;          // "userCar1"; owned by the registry
     std::string               carName;          // "car1", "car2" or "car3"
+    GameState*                pauseState;       // pushed by Escape; not owned, may be null
     bool                      raceOver;         // the result has been shown
 
     ConsoleView               consoleView;      // grave accent opens it; takes the keys while open

@@ -1,20 +1,13 @@
 #include "core/gamemanager.h"
 
+#include "console/ogreconsole.h"
+#include "core/exitstate.h"
+#include "core/gamepaths.h"
 #include "core/gamestate.h"
 #include "core/inputmanager.h"
-#include "core/loadstate.h"
 #include "core/names.h"
-#include "core/exitstate.h"
 #include "core/shaderschemelistener.h"
 #include "core/windowevents.h"
-#include "menus/mainmenustate.h"
-#include "menus/carselectstate.h"
-#include "menus/pausestate.h"
-#include "menus/stageselectstate.h"
-#include "race/playstate.h"
-#include "console/ogreconsole.h"
-#include "audio/soundmanager.h"
-#include "core/gamepaths.h"
 
 #include <Ogre.h>
 #include <OgreOverlaySystem.h>
@@ -24,6 +17,7 @@
 #include <OgreSGTechniqueResolverListener.h>
 #include <OgreRTShaderSystem.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -66,10 +60,8 @@ namespace
 }
 
 GameManager::GameManager()
-    : root(nullptr), renderWindow(nullptr), inputManager(nullptr), soundManager(nullptr),
-      trayManager(nullptr), logManager(nullptr),
-      loadState(nullptr), playState(nullptr), mainMenuState(nullptr), pauseState(nullptr),
-      exitState(nullptr), carSelectState(nullptr), stageSelectState(nullptr), console(nullptr),
+    : root(nullptr), renderWindow(nullptr), inputManager(nullptr),
+      trayManager(nullptr), logManager(nullptr), exitState(nullptr), console(nullptr), passStarted(false),
       shutdownRequested(false), firstRun(true), restartRequested(true),
       overlaySystem(nullptr), techniqueResolver(nullptr), schemeListener(nullptr),
       windowEvents(nullptr), layoutPending(false), redrawPending(true), heldMilliseconds(0),
@@ -87,14 +79,10 @@ GameManager::~GameManager()
         releasePassObjects();
     }
     releaseLog();
-    // The states were fetched as singletons; deleting them here ends them.
-    delete playState;
-    delete pauseState;
-    delete loadState;
-    delete mainMenuState;
-    delete exitState;
-    delete carSelectState;
-    delete stageSelectState;
+    // The states were handed over as singletons; deleting them here ends
+    // them, in the order they were handed over.
+    for (GameState* state : states)
+        delete state;
     if (gameManagerInstance == this)
         gameManagerInstance = nullptr;
 }
@@ -104,6 +92,18 @@ GameManager* GameManager::getSingletonPtr()
     if (!gameManagerInstance)
         gameManagerInstance = new GameManager();
     return gameManagerInstance;
+}
+
+void GameManager::adoptState(GameState* state)
+{
+    if (state && std::find(states.begin(), states.end(), state) == states.end())
+        states.push_back(state);
+}
+
+void GameManager::setPassHooks(std::function<void()> begin, std::function<void()> end)
+{
+    passHooks.begin = std::move(begin);
+    passHooks.end = std::move(end);
 }
 
 // ------------------------------------------------------------------ passes
@@ -163,14 +163,9 @@ void GameManager::runPasses(GameState* initialState)
         // The overlay system must exist before any script is parsed.
         overlaySystem = new Ogre::OverlaySystem();
 
-        loadState        = LoadState::getSingletonPtr();
-        mainMenuState    = MainMenuState::getSingletonPtr();
-        playState        = PlayState::getSingletonPtr();
-        pauseState       = PauseState::getSingletonPtr();
-        exitState        = ExitState::getSingletonPtr();
-        carSelectState   = CarSelectState::getSingletonPtr();
-        stageSelectState = StageSelectState::getSingletonPtr();
-        console          = OgreConsole::getSingletonPtr();
+        exitState = ExitState::getSingletonPtr();
+        adoptState(exitState);
+        console   = OgreConsole::getSingletonPtr();
 
         setupResources();
 
@@ -183,8 +178,9 @@ void GameManager::runPasses(GameState* initialState)
         inputManager->addKeyListener(this, kListenerName);
         inputManager->addMouseListener(this, kListenerName);
 
-        soundManager = new SoundManager();
-        soundManager->Initialize();
+        passStarted = true;   // set first: a begin hook that throws is still ended
+        if (passHooks.begin)
+            passHooks.begin();
 
         logManager = Ogre::LogManager::getSingletonPtr();
         logManager->getDefaultLog()->addListener(this);
@@ -547,9 +543,9 @@ void GameManager::releasePassObjects()
         logManager = nullptr;
     }
 
-    delete soundManager;
-    soundManager = nullptr;
-
+    if (passStarted && passHooks.end)
+        passHooks.end();
+    passStarted = false;
 
     delete trayManager;
     trayManager = nullptr;

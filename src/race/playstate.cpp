@@ -6,7 +6,6 @@
 #include "core/gamepaths.h"
 #include "core/names.h"
 #include "core/trayinput.h"
-#include "menus/pausestate.h"
 #include "physics/collisiongroups.h"
 #include "physics/physics.h"
 #include "race/aicarbehavior.h"
@@ -69,7 +68,7 @@ PlayState::PlayState()
       sceneManager(nullptr), overlayManager(nullptr), trayManager(nullptr), soundManager(nullptr),
       replayFrame(0), replayClock(0), farSky(nullptr),
       physics(nullptr), aiCar(nullptr), userCar(nullptr),
-      carName("car1"), raceOver(false), engineSound(0), engineChannel(-1), aiEngineChannel(-1),
+      carName("car1"), pauseState(nullptr), raceOver(false), engineSound(0), engineChannel(-1), aiEngineChannel(-1),
       startPosition(Ogre::Vector3::ZERO), triggerPulls(0), shotsFired(0)
 {
 }
@@ -544,7 +543,8 @@ void PlayState::keyReleased(const OIS::KeyEvent& event)
         consoleView.keyReleased(event);
         break;
     case OIS::KC_ESCAPE:
-        pushState(PauseState::getSingletonPtr());
+        if (pauseState)
+            pushState(pauseState);
         break;
     default:
         break;

@@ -1,6 +1,6 @@
 #include "race/racereport.h"
 
-#include "core/commandline.h"
+#include "race/commandline.h"
 #include "race/car.h"
 #include "race/raceledger.h"
 #include "race/raceworld.h"

@@ -1,6 +1,6 @@
 #include "race/replayfile.h"
 
-#include "core/commandline.h"
+#include "race/commandline.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,5 @@
 #include "scene/carloader.h"
 
-#include "race/car.h"
 
 #include <OgreEntity.h>
 #include <cassert>
@@ -19,7 +18,7 @@ CarLoader::~CarLoader()
 {
 }
 
-void CarLoader::parseDotScene(Car* car, int ignoredFlag, const String& sceneName, const String& groupName,
+void CarLoader::parseDotScene(CarParts* car, int ignoredFlag, const String& sceneName, const String& groupName,
                               SceneManager* sceneManager, SceneNode* attachNode,
                               const String& prependNode)
 {

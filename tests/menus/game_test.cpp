@@ -4,7 +4,7 @@
 // system, and quitting. Input goes in through the game manager's own
 // handlers, as OIS delivers it; a frame hook runs one step per frame.
 #include "core/gamemanager.h"
-#include "core/loadstate.h"
+#include "menus/gamescreens.h"
 #include "core/exitstate.h"
 #include "menus/carselectstate.h"
 #include "menus/mainmenustate.h"
@@ -91,7 +91,7 @@ namespace
                     game->requestShutdown();
                 }
             });
-            game->start(LoadState::getSingletonPtr());
+            game->start(GameScreens::install(*game));
             EXPECT_EQ(next, steps.size()) << "the game ended before the script did";
         }
 

@@ -3,7 +3,7 @@
 // test. Log lines are captured so tests can check what was reported.
 #pragma once
 
-#include "headlessengine.h"
+#include "core/headlessengine.h"
 #include "logcapture.h"
 #include "physics/dynamicsworld.h"
 #include "physics/physics.h"

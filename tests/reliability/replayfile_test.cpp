@@ -10,7 +10,7 @@
 
 #include "corruption.h"
 
-#include "core/commandline.h"
+#include "race/commandline.h"
 #include "race/replayfile.h"
 
 namespace

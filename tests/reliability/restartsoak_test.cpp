@@ -16,7 +16,7 @@
 
 #include "console/ogreconsole.h"
 #include "core/gamemanager.h"
-#include "core/loadstate.h"
+#include "menus/gamescreens.h"
 #include "residentmemory.h"
 #include "xvfbdisplay.h"
 
@@ -43,7 +43,7 @@ TEST(RestartSoak, TwentyEngineRestartsInOneProcess)
         else
             game->requestShutdown();
     });
-    game->start(LoadState::getSingletonPtr());
+    game->start(GameScreens::install(*game));
     game->setFrameHook(nullptr);
     delete game;
     console.reset();

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "headlessengine.h"
+#include "core/headlessengine.h"
 #include "logcapture.h"
 #include "scratchdir.h"
 

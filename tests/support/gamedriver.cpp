@@ -2,7 +2,7 @@
 
 #include "console/ogreconsole.h"
 #include "core/gamemanager.h"
-#include "core/loadstate.h"
+#include "menus/gamescreens.h"
 #include "xvfbdisplay.h"
 
 #include <Ogre.h>
@@ -65,7 +65,7 @@ bool GameDriver::run(double secondsLimit)
             game->requestShutdown();
         }
     });
-    game->start(LoadState::getSingletonPtr());
+    game->start(GameScreens::install(*game));
     game->setFrameHook(nullptr);
     return !failed && current == steps.size();
 }

@@ -2,7 +2,7 @@
 // location whose archive name contains "RTShaderLib", in the resource group
 // manager's group order and then location order. Real Ogre root without a
 // render system, real directories.
-#include "core/loadstate.h"
+#include "menus/loadstate.h"
 
 #include <Ogre.h>
 #include <gtest/gtest.h>

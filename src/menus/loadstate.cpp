@@ -1,4 +1,4 @@
-#include "core/loadstate.h"
+#include "menus/loadstate.h"
 
 #include "core/gamemanager.h"
 #include "core/names.h"

@@ -1,4 +1,4 @@
-#include "core/commandline.h"
+#include "race/commandline.h"
 
 #include <CLI/CLI.hpp>
 
