@@ -1,8 +1,9 @@
 // LoadState: the first state of every engine pass. Its enter shows the tray
-// backdrop and loading bar, initialises every resource group, prepares the
-// real-time shader system (cache path and material group), creates the
-// "CarModel" material that car selection copies, and changes on to the main
-// menu before the first frame. Singleton owned by the game manager.
+// backdrop, prepares the real-time shader system (cache path and material
+// group), creates the "CarModel" material that car selection copies, and
+// changes on to the main menu before the first frame. The resource groups
+// other than the game's own are initialised when first needed
+// (initialiseRemainingGroups). Singleton owned by the game manager.
 #pragma once
 
 #include "core/gamestate.h"
@@ -40,6 +41,11 @@ public:
     // then location order, whose archive name contains "RTShaderLib",
     // followed by "/"; empty when there is none.
     static std::string findShaderCachePath();
+
+    // Initialises every resource group "resources.cfg" declared that is not
+    // initialised yet (the cars, the stage, effects and sounds); car selection
+    // and a replay call it before they load anything of a race.
+    static void initialiseRemainingGroups();
 
 private:
     LoadState();

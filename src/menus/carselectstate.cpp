@@ -4,6 +4,7 @@
 #include "core/inputmanager.h"
 #include "core/names.h"
 #include "core/trayinput.h"
+#include "menus/loadstate.h"
 #include "menus/mainmenustate.h"
 #include "race/car.h"
 #include "race/playstate.h"
@@ -83,6 +84,7 @@ CarSelectState::~CarSelectState()
 
 void CarSelectState::enter()
 {
+    LoadState::initialiseRemainingGroups();
     root = Ogre::Root::getSingletonPtr();
     sceneManager = root->getSceneManager(Names::kSceneManager);
     camera = sceneManager->createCamera("CarSelectCamera");

@@ -74,11 +74,11 @@ void LoadState::enter()
     viewport = root->getAutoCreatedWindow()->addViewport(camera, 0, 0, 0, 1, 1);
     viewport->setMaterialScheme(Ogre::RTShader::ShaderGenerator::DEFAULT_SCHEME_NAME);
 
-    // The tray manager listens to the resource groups and redraws the window
-    // on every script and resource, so the bar moves while this blocks.
-    trayManager->showLoadingBar(2, 2, 0.7f);
-    Ogre::ResourceGroupManager::getSingleton().initialiseAllResourceGroups();
-    trayManager->hideLoadingBar();
+    // The main menu needs only the game's own group (trays, console, the
+    // menus' pictures), initialised with the window. The scripts of the cars,
+    // the stage and the effects are parsed when car selection (or a replay)
+    // first needs them: the menu shows sooner, and no loading bar is drawn
+    // for the little that is left here.
 
     Ogre::RTShader::ShaderGenerator* shaderGenerator = Ogre::RTShader::ShaderGenerator::getSingletonPtr();
     std::string cachePath = findShaderCachePath();
@@ -98,9 +98,18 @@ void LoadState::enter()
     // "ravelin --replay FILE" goes straight to the recorded race.
     PlayState* race = PlayState::getSingletonPtr();
     if (race->hasReplay())
+    {
+        initialiseRemainingGroups();
         changeState(race);
+    }
     else
         changeState(MainMenuState::getSingletonPtr());
+}
+
+void LoadState::initialiseRemainingGroups()
+{
+    // Groups initialised already are skipped.
+    Ogre::ResourceGroupManager::getSingleton().initialiseAllResourceGroups();
 }
 
 void LoadState::exit()
