@@ -9,6 +9,9 @@
 #include <OgreTrays.h>
 #include <OgreRTShaderSystem.h>
 
+#include <algorithm>
+#include <cstdint>
+
 namespace
 {
     const char* const kBackdrop       = "SdkTrays/Bands";
@@ -21,7 +24,45 @@ namespace
     const char* const kLogoTexture    = "ravelin_logo.png";
     const char* const kBackdropTexture = "ravelin_backdrop.png";
 
-    void showOwnPicture(const char* material, const char* texture)
+    // Loads a picture with its mipmaps made here, by halving each level
+    // from the one before (what the driver's own generation does). The
+    // software renderer makes them far slower: 60 ms for the 1280 x 720
+    // backdrop, most of the loading screen's time.
+    void loadWithOwnMipmaps(const char* texture)
+    {
+        // A material script may have named the texture already (not loaded).
+        Ogre::TextureManager& textures = Ogre::TextureManager::getSingleton();
+        Ogre::TexturePtr named = textures.getByName(texture, Names::kGameGroup);
+        if (named && named->isLoaded())
+            return;
+        Ogre::Image picture;
+        try
+        {
+            picture.load(texture, Names::kGameGroup);
+        }
+        catch (const Ogre::Exception& e)
+        {
+            // The engine's own loading then reports it, as for any picture.
+            Ogre::LogManager::getSingleton().logMessage(std::string("[LoadState] ") + texture +
+                                                        " could not be read: " + e.getDescription());
+            return;
+        }
+        uint32_t levels = 0;
+        for (uint32_t side = std::max(picture.getWidth(), picture.getHeight()); side > 1; side /= 2)
+            ++levels;
+        Ogre::Image mipmapped;
+        mipmapped.create(picture.getFormat(), picture.getWidth(), picture.getHeight(), 1, 1, levels);
+        Ogre::PixelUtil::bulkPixelConversion(picture.getPixelBox(), mipmapped.getPixelBox(0, 0));
+        for (uint32_t level = 1; level <= levels; ++level)
+            Ogre::Image::scale(mipmapped.getPixelBox(0, level - 1), mipmapped.getPixelBox(0, level),
+                               Ogre::Image::FILTER_BILINEAR);
+        if (named)
+            named->loadImage(mipmapped);
+        else
+            textures.loadImage(texture, Names::kGameGroup, mipmapped);
+    }
+
+    void showOwnPicture(const char* material, const char* texture, bool ownMipmaps)
     {
         Ogre::MaterialPtr found = Ogre::MaterialManager::getSingleton().getByName(material, Names::kGameGroup);
         if (!found || !Ogre::ResourceGroupManager::getSingleton().resourceExists(Names::kGameGroup, texture))
@@ -30,6 +71,8 @@ namespace
                                                         " keeps its picture: " + texture + " or the material is missing");
             return;
         }
+        if (ownMipmaps)
+            loadWithOwnMipmaps(texture);
         Ogre::Pass* pass = found->getTechnique(0)->getPass(0);
         pass->removeAllTextureUnitStates();
         pass->createTextureUnitState(texture)->setTextureAddressingMode(Ogre::TextureUnitState::TAM_CLAMP);
@@ -64,8 +107,10 @@ void LoadState::enter()
     GameManager::getSingletonPtr()->initialiseShaderSystem();
     trayManager = GameManager::getSingletonPtr()->getTrayManager();
 
-    showOwnPicture(kLogoMaterial, kLogoTexture);
-    showOwnPicture(kBackdrop, kBackdropTexture);
+    // The backdrop fills the window; the logo, drawn smaller than its picture,
+    // shows the driver's mipmaps and keeps them.
+    showOwnPicture(kLogoMaterial, kLogoTexture, false);
+    showOwnPicture(kBackdrop, kBackdropTexture, true);
     trayManager->showBackdrop(kBackdrop);
     trayManager->getTrayContainer(OgreBites::TL_NONE)->hide();
 
