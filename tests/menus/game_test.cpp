@@ -237,7 +237,10 @@ TEST_F(GameTest, TheMainMenuDrawsAtMostSixtyFramesASecond)
     ASSERT_GT(seconds, 0);
     // One frame of slack for where the first and the last frame fall.
     EXPECT_LE(frames, 60 * seconds + 1) << frames << " frames in " << seconds << " s";
-    EXPECT_GT(frames, 30 * seconds) << "moving the mouse draws every frame";
+    // Every iteration moved the mouse, so every one drew (counted, not
+    // timed: a loaded machine draws fewer a second, never fewer than asked).
+    EXPECT_GE(frames + 2, static_cast<unsigned long>(polls)) << frames << " frames for " << polls
+                                                              << " iterations with input";
 }
 
 // Left alone, the main menu is drawn once and then held: the loop still
