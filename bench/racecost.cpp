@@ -9,6 +9,8 @@
 // part off saved.
 //   bench_racecost [rounds, default 6] [frames per variant and round, default 30]
 #include "gamedriver.h"
+#include "plaindrawing.h"
+#include "timing.h"
 
 #include "core/gamemanager.h"
 #include "menus/carselectstate.h"
@@ -34,21 +36,6 @@
 namespace
 {
     using Clock = std::chrono::steady_clock;
-
-    double processMilliseconds()
-    {
-        timespec t;
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-        return t.tv_sec * 1e3 + t.tv_nsec * 1e-6;
-    }
-
-    double median(std::vector<double> values)
-    {
-        if (values.empty())
-            return 0;
-        std::sort(values.begin(), values.end());
-        return values[values.size() / 2];
-    }
 
     Ogre::SceneManager* scene()
     {
@@ -109,31 +96,11 @@ namespace
     // the engine's sky box drawn first, everything at the default priority.
     void drawnAsBefore(bool on)
     {
-        for (const auto& entry : scene()->getMovableObjects("ManualObject"))
-            entry.second->setVisible(!on);   // the far-plane sky
+        static PlainDrawing plain;
         if (on)
-            scene()->setSkyBox(true, "Examples/MorningSkyBox", 200, true);
+            plain.on(scene());
         else
-            scene()->setSkyBoxEnabled(false);
-        static std::vector<std::pair<Ogre::SubEntity*, Ogre::ushort>> saved;
-        if (on)
-        {
-            saved.clear();
-            for (const auto& entry : scene()->getMovableObjects("Entity"))
-            {
-                Ogre::Entity* e = static_cast<Ogre::Entity*>(entry.second);
-                for (size_t i = 0; i < e->getNumSubEntities(); ++i)
-                {
-                    Ogre::SubEntity* part = e->getSubEntity(i);
-                    saved.emplace_back(part, part->isRenderQueuePrioritySet() ? part->getRenderQueuePriority()
-                                                                               : Ogre::ushort(OGRE_RENDERABLE_DEFAULT_PRIORITY));
-                    part->setRenderQueueGroupAndPriority(Ogre::RENDER_QUEUE_MAIN, OGRE_RENDERABLE_DEFAULT_PRIORITY);
-                }
-            }
-        }
-        else
-            for (const auto& part : saved)
-                part.first->setRenderQueueGroupAndPriority(Ogre::RENDER_QUEUE_MAIN, part.second);
+            plain.off();
     }
 
     void bilinear(bool on)
@@ -244,7 +211,7 @@ int main(int argc, char** argv)
     game.then([&]
     {
         const Clock::time_point now = Clock::now();
-        const double processNow = processMilliseconds();
+        const double processNow = Timing::processMilliseconds();
         Variant& variant = list[index];
         if (frame < 0)
             variant.switchOff(true);
@@ -274,9 +241,10 @@ int main(int argc, char** argv)
     std::vector<Ogre::uint8> shipped, before;
     game.then([] { GameDriver::keyDown(OIS::KC_ESCAPE); GameDriver::keyUp(OIS::KC_ESCAPE); return true; });
     game.then([] { return GameDriver::top() == PauseState::getSingletonPtr(); });
-    game.then([&game] { showOverlays(false); return game.framesInStep() >= 3; });
+    // The pause menu holds its picture: each changed frame is asked for.
+    game.then([&game] { showOverlays(false); GameManager::getSingletonPtr()->requestRedraw(); return game.framesInStep() >= 3; });
     game.then([&] { shipped = grabFrame(); drawnAsBefore(true); return true; });
-    game.then([&game] { return game.framesInStep() >= 3; });
+    game.then([&game] { GameManager::getSingletonPtr()->requestRedraw(); return game.framesInStep() >= 3; });
     game.then([&]
     {
         before = grabFrame();
@@ -307,11 +275,11 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    const double allFrame = median(list[0].frames), allProcessor = median(list[0].processor);
+    const double allFrame = Timing::median(list[0].frames), allProcessor = Timing::median(list[0].processor);
     std::printf("%-16s %12s %10s %16s %10s\n", "variant", "frame (ms)", "saved", "processor (ms)", "saved");
     for (const Variant& variant : list)
     {
-        const double f = median(variant.frames), p = median(variant.processor);
+        const double f = Timing::median(variant.frames), p = Timing::median(variant.processor);
         std::printf("%-16s %12.2f %9.0f%% %16.2f %9.0f%%\n", variant.name.c_str(), f,
                     allFrame > 0 ? 100 * (allFrame - f) / allFrame : 0, p,
                     allProcessor > 0 ? 100 * (allProcessor - p) / allProcessor : 0);

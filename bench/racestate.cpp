@@ -12,6 +12,7 @@
 //             memory back in the main menu after race 2 and after race 10.
 //   bench_racestate [races, default 10] [seconds of frame timing, default 30]
 #include "gamedriver.h"
+#include "timing.h"
 
 #include "core/gamemanager.h"
 
@@ -34,29 +35,6 @@
 namespace
 {
     using Clock = std::chrono::steady_clock;
-
-    // Processor time of the whole process (the renderer's threads included),
-    // in milliseconds: what a frame costs whatever else the machine runs.
-    double processMilliseconds()
-    {
-        timespec t;
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-        return t.tv_sec * 1e3 + t.tv_nsec * 1e-6;
-    }
-
-    double millisecondsSince(Clock::time_point start)
-    {
-        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    }
-
-    double percentile(std::vector<double> values, double fraction)
-    {
-        if (values.empty())
-            return 0;
-        std::sort(values.begin(), values.end());
-        const size_t index = std::min(values.size() - 1, static_cast<size_t>(fraction * values.size()));
-        return values[index];
-    }
 
     // A "VmRSS" or "VmHWM" line of /proc/self/status, in MB.
     double statusMegabytes(const std::string& key)
@@ -92,7 +70,7 @@ int main(int argc, char** argv)
         // The step that clicks runs after a frame; the race is built inside
         // the click, and the next call comes after its first frame.
         game.then([&] { mark = Clock::now(); return GameDriver::clickWidget("Apply"); });
-        game.then([&] { setups.push_back(millisecondsSince(mark)); return GameDriver::top() == race; });
+        game.then([&] { setups.push_back(Timing::millisecondsSince(mark)); return GameDriver::top() == race; });
 
         // Settle on the wheels, then hold W: both cars drive.
         game.then([&] { return game.framesInStep() >= 30; });
@@ -100,14 +78,14 @@ int main(int argc, char** argv)
         {
             GameDriver::keyDown(OIS::KC_W);
             mark = lastFrame = Clock::now();
-            lastProcessor = processMilliseconds();
+            lastProcessor = Timing::processMilliseconds();
             return true;
         });
         const double seconds = number == 1 ? timedSeconds : 3;
         game.then([&, number, seconds]
         {
             const Clock::time_point now = Clock::now();
-            const double processNow = processMilliseconds();
+            const double processNow = Timing::processMilliseconds();
             if (number == 1)
             {
                 frames.push_back(std::chrono::duration<double, std::milli>(now - lastFrame).count());
@@ -129,7 +107,7 @@ int main(int argc, char** argv)
                                (mark = Clock::now(), GameDriver::clickWidget("Quit")); });
         game.then([&, number]
         {
-            teardowns.push_back(millisecondsSince(mark));
+            teardowns.push_back(Timing::millisecondsSince(mark));
             residentAfter.push_back(statusMegabytes("VmRSS"));
             if (number == 2)
                 peakAfterTwo = statusMegabytes("VmHWM");
@@ -148,14 +126,14 @@ int main(int argc, char** argv)
     }
 
     std::printf("frame time over %.0f s (%zu frames): median %.2f ms, p99 %.2f ms\n", timedSeconds,
-                frames.size(), percentile(frames, 0.5), percentile(frames, 0.99));
+                frames.size(), Timing::percentile(frames, 0.5), Timing::percentile(frames, 0.99));
     std::printf("processor time per frame (all threads): median %.2f ms, p99 %.2f ms\n",
-                percentile(frameProcessor, 0.5), percentile(frameProcessor, 0.99));
+                Timing::percentile(frameProcessor, 0.5), Timing::percentile(frameProcessor, 0.99));
     std::printf("last timed frame: %zu triangles in %zu batches\n", triangles, batches);
     std::printf("race set-up (Apply Changes -> first race frame): median %.0f ms over %zu races\n",
-                percentile(setups, 0.5), setups.size());
+                Timing::percentile(setups, 0.5), setups.size());
     std::printf("race teardown (Quit to Main Menu -> first menu frame): median %.0f ms\n",
-                percentile(teardowns, 0.5));
+                Timing::percentile(teardowns, 0.5));
     std::printf("peak resident memory after two races: %.1f MB\n", peakAfterTwo);
     std::printf("resident memory in the main menu after race 2: %.1f MB, after race %d: %.1f MB\n",
                 residentAfter[1], races, residentAfter.back());

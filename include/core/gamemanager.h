@@ -118,6 +118,9 @@ public:
     // after the input poll of an iteration that held the screen; the root's
     // frame number tells the frames actually drawn).
     void setFrameHook(std::function<void()> hook) { frameHook = std::move(hook); }
+    // Draws the next iteration even where the top state holds its picture
+    // (a paused race whose scene a test or benchmark changed).
+    void requestRedraw() { redrawPending = true; }
     const std::vector<GameState*>& getStateStack() const { return stateStack; }
     Ogre::Root*         getRoot() const { return root; }
     Ogre::RenderWindow* getRenderWindow() const { return renderWindow; }

@@ -5,6 +5,7 @@
 // several directions (a mirrored or turned sky shows at once), and the
 // draw order leaves transparent parts where they were.
 #include "gamedriver.h"
+#include "plaindrawing.h"
 
 #include "core/gamemanager.h"
 #include "menus/carselectstate.h"
@@ -53,42 +54,6 @@ namespace
         }
         return double(differing) / (a.size() / 3);
     }
-
-    // Switches between the race as it is drawn and the plain way: the
-    // engine's sky box first and every part at the default priority.
-    class PlainDrawing
-    {
-    public:
-        void on()
-        {
-            for (const auto& entry : scene()->getMovableObjects("ManualObject"))
-                entry.second->setVisible(false);   // the far-plane sky
-            scene()->setSkyBox(true, "Examples/MorningSkyBox", 200, true);
-            for (const auto& entry : scene()->getMovableObjects("Entity"))
-            {
-                Ogre::Entity* entity = static_cast<Ogre::Entity*>(entry.second);
-                for (size_t i = 0; i < entity->getNumSubEntities(); ++i)
-                {
-                    Ogre::SubEntity* part = entity->getSubEntity(i);
-                    saved.emplace_back(part, part->isRenderQueuePrioritySet() ? part->getRenderQueuePriority()
-                                                                               : Ogre::ushort(OGRE_RENDERABLE_DEFAULT_PRIORITY));
-                    part->setRenderQueueGroupAndPriority(Ogre::RENDER_QUEUE_MAIN, OGRE_RENDERABLE_DEFAULT_PRIORITY);
-                }
-            }
-        }
-        void off()
-        {
-            for (const auto& entry : scene()->getMovableObjects("ManualObject"))
-                entry.second->setVisible(true);
-            scene()->setSkyBoxEnabled(false);
-            for (const auto& part : saved)
-                part.first->setRenderQueueGroupAndPriority(Ogre::RENDER_QUEUE_MAIN, part.second);
-            saved.clear();
-        }
-
-    private:
-        std::vector<std::pair<Ogre::SubEntity*, Ogre::ushort>> saved;
-    };
 }
 
 TEST(RaceDrawing, LooksAsTheSkyBoxDrawnFirstInTheDefaultOrder)
@@ -151,6 +116,7 @@ TEST(RaceDrawing, LooksAsTheSkyBoxDrawnFirstInTheDefaultOrder)
     // For each turn: two frames to settle, one as drawn, one the plain way.
     for (size_t i = 0; i < turnCount; ++i)
     {
+        // The pause menu holds its picture: each changed frame is asked for.
         game.then([&]
         {
             if (game.framesInStep() == 0)
@@ -159,10 +125,11 @@ TEST(RaceDrawing, LooksAsTheSkyBoxDrawnFirstInTheDefaultOrder)
                 cameraNode->yaw(Ogre::Degree(turns[turn].first), Ogre::Node::TS_WORLD);
                 cameraNode->pitch(Ogre::Degree(turns[turn].second));
             }
+            GameManager::getSingletonPtr()->requestRedraw();
             return game.framesInStep() >= 2;
         });
-        game.then([&] { shipped = grabFrame(); plain.on(); return true; });
-        game.then([&] { return game.framesInStep() >= 2; });
+        game.then([&] { shipped = grabFrame(); plain.on(scene()); return true; });
+        game.then([&] { GameManager::getSingletonPtr()->requestRedraw(); return game.framesInStep() >= 2; });
         game.then([&]
         {
             shares.push_back(differingShare(shipped, grabFrame()));
