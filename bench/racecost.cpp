@@ -71,7 +71,9 @@ namespace
 
     std::vector<Ogre::Overlay*> hiddenOverlays;
 
-    void showOverlays(bool visible)
+    // Shows again or hides the shown overlays whose names hold `part` (all
+    // of them for an empty `part`).
+    void showOverlays(bool visible, const std::string& part = "")
     {
         if (!visible)
         {
@@ -80,7 +82,7 @@ namespace
             while (it.hasMoreElements())
             {
                 Ogre::Overlay* overlay = it.getNext();
-                if (overlay->isVisible())
+                if (overlay->isVisible() && overlay->getName().find(part) != std::string::npos)
                 {
                     overlay->hide();
                     hiddenOverlays.push_back(overlay);
@@ -162,6 +164,16 @@ namespace
             for (const auto& entry : scene()->getMovableObjects("ManualObject"))
                 entry.second->setVisible(!off);
         }, {}, {}});
+        // The sky filtered as it was first shipped (trilinear).
+        list.push_back({"sky trilinear", [](bool on)
+        {
+            Ogre::MaterialPtr sky = Ogre::MaterialManager::getSingleton().getByName("Examples/MorningSkyBox");
+            Ogre::TextureUnitState* unit = sky->getTechnique(0)->getPass(0)->getTextureUnitState(0);
+            if (on)
+                unit->setTextureFiltering(Ogre::TFO_TRILINEAR);
+            else
+                unit->setTextureFiltering(Ogre::FO_LINEAR, Ogre::FO_LINEAR, Ogre::FO_NONE);
+        }, {}, {}});
         auto parts = [&](const char* name, std::set<std::string> materials)
         {
             list.push_back({name, [materials](bool off) { showTrackParts(materials, !off); }, {}, {}});
@@ -175,6 +187,10 @@ namespace
         list.push_back({"no cars, boxes", [](bool off) { showOtherEntities(!off); }, {}, {}});
         list.push_back({"bilinear track", bilinear, {}, {}});
         list.push_back({"no HUD", [](bool off) { showOverlays(!off); }, {}, {}});
+        // The HUD's layers: the tray widgets (bar, labels, mini-map), the
+        // trays behind them, the mouse pointer, the car's dot on the map.
+        for (const char* layer : {"WidgetsLayer", "TraysLayer", "CursorLayer", "dotLayer"})
+            list.push_back({std::string("no ") + layer, [layer](bool off) { showOverlays(!off, layer); }, {}, {}});
         list.push_back({"nothing", [](bool off)
         {
             for (const auto& entry : scene()->getMovableObjects("ManualObject"))

@@ -7,7 +7,15 @@ void PlainDrawing::on(Ogre::SceneManager* raceScene)
     scene = raceScene;
     for (const auto& entry : scene->getMovableObjects("ManualObject"))
         entry.second->setVisible(false);   // the far-plane sky
-    scene->setSkyBox(true, "Examples/MorningSkyBox", 200, true);
+    // The sky box as it was first shipped: trilinear filtering.
+    const Ogre::String plainSky = "Plain/MorningSkyBox";
+    Ogre::MaterialManager& materials = Ogre::MaterialManager::getSingleton();
+    if (!materials.resourceExists(plainSky))
+    {
+        Ogre::MaterialPtr sky = materials.getByName("Examples/MorningSkyBox")->clone(plainSky);
+        sky->getTechnique(0)->getPass(0)->getTextureUnitState(0)->setTextureFiltering(Ogre::TFO_TRILINEAR);
+    }
+    scene->setSkyBox(true, plainSky, 200, true);
     saved.clear();
     for (const auto& entry : scene->getMovableObjects("Entity"))
     {

@@ -1,7 +1,7 @@
 // PlainDrawing: switches a race scene between the way the game draws it (the
 // sky last on the far plane, the opaque scene nearest first) and the plain
-// way the engine would (its sky box first, every part at the default
-// priority), to compare the two pictures or their cost. Put back with off()
+// way the engine would (its sky box first, filtered trilinear as it was
+// first shipped, every part at the default priority), to compare the two pictures or their cost. Put back with off()
 // before the race ends; the parts it changed belong to the scene.
 #pragma once
 
