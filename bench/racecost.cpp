@@ -18,6 +18,7 @@
 #include "menus/pausestate.h"
 #include "race/playstate.h"
 #include "scene/draworder.h"
+#include "scene/farsky.h"
 
 #include <Ogre.h>
 #include <OgreOverlay.h>
@@ -161,18 +162,21 @@ namespace
         list.push_back({"drawn as before", drawnAsBefore, {}, {}});
         list.push_back({"no sky", [](bool off)
         {
-            for (const auto& entry : scene()->getMovableObjects("ManualObject"))
-                entry.second->setVisible(!off);
+            scene()->getSceneNode(FarSky::NODE_NAME)->setVisible(!off);
         }, {}, {}});
         // The sky filtered as it was first shipped (trilinear).
         list.push_back({"sky trilinear", [](bool on)
         {
-            Ogre::MaterialPtr sky = Ogre::MaterialManager::getSingleton().getByName("Examples/MorningSkyBox");
-            Ogre::TextureUnitState* unit = sky->getTechnique(0)->getPass(0)->getTextureUnitState(0);
-            if (on)
-                unit->setTextureFiltering(Ogre::TFO_TRILINEAR);
-            else
-                unit->setTextureFiltering(Ogre::FO_LINEAR, Ogre::FO_LINEAR, Ogre::FO_NONE);
+            for (const char* face : {"", "/Front", "/Back", "/Left", "/Right", "/Up", "/Down"})
+            {
+                Ogre::MaterialPtr sky =
+                    Ogre::MaterialManager::getSingleton().getByName(std::string("Examples/MorningSkyBox") + face);
+                Ogre::TextureUnitState* unit = sky->getTechnique(0)->getPass(0)->getTextureUnitState(0);
+                if (on)
+                    unit->setTextureFiltering(Ogre::TFO_TRILINEAR);
+                else
+                    unit->setTextureFiltering(Ogre::FO_LINEAR, Ogre::FO_LINEAR, Ogre::FO_NONE);
+            }
         }, {}, {}});
         auto parts = [&](const char* name, std::set<std::string> materials)
         {
@@ -187,14 +191,28 @@ namespace
         list.push_back({"no cars, boxes", [](bool off) { showOtherEntities(!off); }, {}, {}});
         list.push_back({"bilinear track", bilinear, {}, {}});
         list.push_back({"no HUD", [](bool off) { showOverlays(!off); }, {}, {}});
-        // The HUD's layers: the tray widgets (bar, labels, mini-map), the
-        // trays behind them, the mouse pointer, the car's dot on the map.
-        for (const char* layer : {"WidgetsLayer", "TraysLayer", "CursorLayer", "dotLayer"})
-            list.push_back({std::string("no ") + layer, [layer](bool off) { showOverlays(!off, layer); }, {}, {}});
+        // The HUD's parts: its trays with their widgets, the mouse pointer,
+        // the car's dot on the mini-map.
+        const std::pair<const char*, const char*> trays[] = {
+            {"no map", "Initial/TopRightTray"}, {"no hit points", "Initial/TopLeftTray"},
+            {"no speed, ammo", "Initial/BottomRightTray"}};
+        for (const auto& tray : trays)
+        {
+            const std::string element = tray.second;
+            list.push_back({tray.first, [element](bool off)
+            {
+                Ogre::OverlayElement* e = Ogre::OverlayManager::getSingleton().getOverlayElement(element);
+                if (off)
+                    e->hide();
+                else
+                    e->show();
+            }, {}, {}});
+        }
+        list.push_back({"no pointer", [](bool off) { showOverlays(!off, "CursorLayer"); }, {}, {}});
+        list.push_back({"no map dot", [](bool off) { showOverlays(!off, "dotLayer"); }, {}, {}});
         list.push_back({"nothing", [](bool off)
         {
-            for (const auto& entry : scene()->getMovableObjects("ManualObject"))
-                entry.second->setVisible(!off);
+            scene()->getSceneNode(FarSky::NODE_NAME)->setVisible(!off);
             Ogre::Entity* track = trackEntity();
             if (track)
                 track->setVisible(!off);
@@ -273,10 +291,11 @@ int main(int argc, char** argv)
             int d = 0;
             for (int c = 0; c < 3; ++c)
                 d = std::max(d, std::abs(int(shipped[i + c]) - int(before[i + c])));
-            differing += d > 0;
+            differing += d > 2;   // more than a rounding step, as the drawing test counts
             largest = std::max(largest, d);
         }
-        std::printf("same frame drawn as before and as shipped: %zu of %zu pixels differ, by at most %d of 255\n",
+        std::printf("same frame drawn as before and as shipped: %zu of %zu pixels differ by more than 2 of 255, "
+                    "by at most %d\n",
                     differing, shipped.size() / 3, largest);
         if (const char* dir = std::getenv("RAVELIN_PICTURES_DIR"))
             writeSideBySide(before, shipped, std::string(dir) + "/racestate_drawn_before_after.png");

@@ -1,30 +1,42 @@
-// FarSky: a sky-box material (a cube map read with 3D texture coordinates)
-// drawn as one screen-filling quad on the far plane of the camera, among
+// FarSky: the sky box's picture drawn on the far plane of the camera, among
 // the opaque scene with the depth test on. Each pixel of sky is shaded
 // once, and only where nothing nearer was drawn: a sky box drawn first
-// shades the whole screen and then has most of it painted over. The
-// picture is the same: every pixel looks up the cube map along its own
-// view ray, as the faces of a box around the camera do.
+// shades the whole screen and then has most of it painted over.
 //
-// The quad's texture coordinates follow the camera: they are set from the
-// camera's far corners before the camera renders. Created by its user for
-// one camera and one scene manager; owns the quad (a manual object of that
-// scene manager) and destroys it, and stops listening to the camera, in its
-// destructor. A destroyed camera is noticed and left alone.
+// The box is drawn face by face with 2D pictures (materials named after the
+// sky box's cube-map material with "/Front", "/Back", "/Left", "/Right",
+// "/Up", "/Down"), which the software rasteriser samples for less than a
+// cube map. The picture is the same: each face is a square a unit away
+// from the eye in the direction it faces, turned with the camera but never
+// moved, and put on the far plane; the perspective-correct interpolation of
+// its texture coordinates gives every pixel the texel along its own view
+// ray, as the cube-map lookup does.
+//
+// The faces follow the camera: their transforms are taken from its view
+// and projection when they are drawn. Created by its user for one camera
+// and one scene manager; owns the faces and their scene node (named
+// NODE_NAME, so that the sky can be found and hidden) and destroys them,
+// and stops listening to the camera, in its destructor. A destroyed camera
+// is noticed and left alone.
 #pragma once
 
 #include <OgreCamera.h>
 #include <OgreString.h>
 
+#include <array>
+#include <memory>
+
 namespace Ogre
 {
-class ManualObject;
 class SceneManager;
 }
 
 class FarSky : public Ogre::Camera::Listener
 {
 public:
+    static const size_t FACES = 6;
+    static const char* const NODE_NAME;
+
     FarSky(Ogre::SceneManager* sceneManager, Ogre::Camera* camera, const Ogre::String& materialName,
            const Ogre::String& groupName);
     ~FarSky() override;
@@ -35,13 +47,10 @@ public:
     void cameraPreRenderScene(Ogre::Camera* camera) override;
     void cameraDestroyed(Ogre::Camera* camera) override;
 
-    // The quad, for tests: four vertices on the far plane.
-    Ogre::ManualObject* getQuad() const { return quad; }
+    class Face;
 
 private:
-    void writeQuad();
-
-    Ogre::SceneManager* sceneManager;  // not owned
-    Ogre::Camera*       camera;        // not owned; null once destroyed
-    Ogre::ManualObject* quad;          // owned (created in sceneManager)
+    Ogre::SceneManager*                          sceneManager;  // not owned
+    Ogre::Camera*                                camera;        // not owned; null once destroyed
+    std::array<std::unique_ptr<Face>, FACES>     faces;         // owned; attached to the root node
 };

@@ -1,33 +1,81 @@
 #include "scene/farsky.h"
 
 #include <Ogre.h>
+#include <OgreRectangle2D.h>
 
 namespace
 {
-    // Corners of the screen in normalised device coordinates, in the order
-    // of the camera's far corners (top right, top left, bottom left, bottom
-    // right), on the far plane (z = 1).
-    const Ogre::Vector3 kScreenCorners[4] = {
-        Ogre::Vector3(1, 1, 1), Ogre::Vector3(-1, 1, 1), Ogre::Vector3(-1, -1, 1), Ogre::Vector3(1, -1, 1),
+    // The sky box's faces as the engine lays them out, each a picture whose
+    // texel (s, t) lies along the world direction middle + right (2s - 1) -
+    // up (2t - 1).
+    struct Layout
+    {
+        const char*   name;
+        Ogre::Vector3 middle, right, up;
+    };
+    const Layout kLayouts[FarSky::FACES] = {
+        {"Front", Ogre::Vector3(0, 0, -1), Ogre::Vector3(1, 0, 0), Ogre::Vector3(0, 1, 0)},
+        {"Back", Ogre::Vector3(0, 0, 1), Ogre::Vector3(-1, 0, 0), Ogre::Vector3(0, 1, 0)},
+        {"Left", Ogre::Vector3(-1, 0, 0), Ogre::Vector3(0, 0, -1), Ogre::Vector3(0, 1, 0)},
+        {"Right", Ogre::Vector3(1, 0, 0), Ogre::Vector3(0, 0, 1), Ogre::Vector3(0, 1, 0)},
+        {"Up", Ogre::Vector3(0, 1, 0), Ogre::Vector3(1, 0, 0), Ogre::Vector3(0, 0, 1)},
+        {"Down", Ogre::Vector3(0, -1, 0), Ogre::Vector3(1, 0, 0), Ogre::Vector3(0, 0, -1)},
     };
 }
 
+// One face: a square at z = -1 from (-1, -1) to (1, 1), its top left at
+// texel (0, 0). Drawn with the engine's view and projection left out (as
+// any screen rectangle); its own transform does both: the face turned into
+// the world, the camera's turn (not its place: the sky is at infinity),
+// and a projection whose depth is always the far plane's.
+class FarSky::Face : public Ogre::Rectangle2D
+{
+public:
+    explicit Face(const Layout& layout) : Ogre::Rectangle2D(true), toWorld(Ogre::Matrix4::IDENTITY)
+    {
+        setCorners(-1, 1, 1, -1, false);
+        setBoundingBox(Ogre::AxisAlignedBox::BOX_INFINITE);
+        setCastShadows(false);
+        setQueryFlags(0);
+        // (x, y, -1) of the square is the direction right x + up y + middle.
+        const Ogre::Vector3& r = layout.right;
+        const Ogre::Vector3& u = layout.up;
+        const Ogre::Vector3  m = -layout.middle;
+        toWorld = Ogre::Matrix4(r.x, u.x, m.x, 0, r.y, u.y, m.y, 0, r.z, u.z, m.z, 0, 0, 0, 0, 1);
+    }
+
+    void follow(const Ogre::Camera* camera)
+    {
+        Ogre::Matrix4 view = camera->getViewMatrix();
+        view.setTrans(Ogre::Vector3::ZERO);
+        Ogre::Matrix4 projection = camera->getProjectionMatrix();
+        for (int column = 0; column < 4; ++column)
+            projection[2][column] = projection[3][column];   // z = w: on the far plane
+        transform = projection * view * toWorld;
+    }
+
+    void getWorldTransforms(Ogre::Matrix4* xform) const override { *xform = transform; }
+
+private:
+    Ogre::Matrix4 toWorld;
+    Ogre::Matrix4 transform = Ogre::Matrix4::IDENTITY;
+};
+
+const char* const FarSky::NODE_NAME = "FarSky";
+
 FarSky::FarSky(Ogre::SceneManager* manager, Ogre::Camera* cam, const Ogre::String& materialName,
                const Ogre::String& groupName)
-    : sceneManager(manager), camera(cam), quad(nullptr)
+    : sceneManager(manager), camera(cam)
 {
-    quad = sceneManager->createManualObject();
-    quad->setDynamic(true);
-    // Placed by its vertices alone, straight in clip space.
-    quad->setUseIdentityProjection(true);
-    quad->setUseIdentityView(true);
-    quad->setCastShadows(false);
-    quad->setQueryFlags(0);
-    quad->begin(materialName, Ogre::RenderOperation::OT_TRIANGLE_LIST, groupName);
-    writeQuad();
-    quad->end();
-    quad->setBoundingBox(Ogre::AxisAlignedBox::BOX_INFINITE);
-    sceneManager->getRootSceneNode()->attachObject(quad);
+    Ogre::SceneNode* node = sceneManager->getRootSceneNode()->createChildSceneNode(NODE_NAME);
+    for (size_t i = 0; i < FACES; ++i)
+    {
+        faces[i].reset(new Face(kLayouts[i]));
+        faces[i]->setMaterial(Ogre::MaterialManager::getSingleton().getByName(
+            materialName + "/" + kLayouts[i].name, groupName));
+        faces[i]->follow(camera);
+        node->attachObject(faces[i].get());
+    }
     camera->addListener(this);
 }
 
@@ -35,33 +83,18 @@ FarSky::~FarSky()
 {
     if (camera)
         camera->removeListener(this);
-    if (quad)
-        sceneManager->destroyManualObject(quad);
-}
-
-void FarSky::writeQuad()
-{
-    // The view ray through each corner of the screen, in world space: the
-    // cube map is looked up along it. Its z is mirrored as the engine's own
-    // sky box does, which turns the engine's right-handed world into the
-    // cube map's left-handed face layout.
-    const Ogre::Vector3* corners = camera->getWorldSpaceCorners();
-    const Ogre::Vector3 eye = camera->getDerivedPosition();
-    for (int i = 0; i < 4; ++i)
-    {
-        quad->position(kScreenCorners[i]);
-        quad->textureCoord((corners[4 + i] - eye) * Ogre::Vector3(1, 1, -1));
-    }
-    quad->triangle(0, 1, 2);
-    quad->triangle(0, 2, 3);
+    for (std::unique_ptr<Face>& face : faces)
+        if (face->getParentSceneNode())
+            face->getParentSceneNode()->detachObject(face.get());
+    // A cleared scene has taken the node already (and detached the faces).
+    if (sceneManager->hasSceneNode(NODE_NAME))
+        sceneManager->destroySceneNode(NODE_NAME);
 }
 
 void FarSky::cameraPreRenderScene(Ogre::Camera* cam)
 {
-    quad->beginUpdate(0);
-    writeQuad();
-    quad->end();
-    quad->setBoundingBox(Ogre::AxisAlignedBox::BOX_INFINITE);
+    for (std::unique_ptr<Face>& face : faces)
+        face->follow(cam);
 }
 
 void FarSky::cameraDestroyed(Ogre::Camera* cam)

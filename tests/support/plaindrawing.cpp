@@ -1,12 +1,14 @@
 #include "plaindrawing.h"
 
+#include "scene/farsky.h"
+
 #include <Ogre.h>
 
 void PlainDrawing::on(Ogre::SceneManager* raceScene)
 {
     scene = raceScene;
-    for (const auto& entry : scene->getMovableObjects("ManualObject"))
-        entry.second->setVisible(false);   // the far-plane sky
+    if (scene->hasSceneNode(FarSky::NODE_NAME))
+        scene->getSceneNode(FarSky::NODE_NAME)->setVisible(false);
     // The sky box as it was first shipped: trilinear filtering.
     const Ogre::String plainSky = "Plain/MorningSkyBox";
     Ogre::MaterialManager& materials = Ogre::MaterialManager::getSingleton();
@@ -34,8 +36,8 @@ void PlainDrawing::off()
 {
     if (!scene)
         return;
-    for (const auto& entry : scene->getMovableObjects("ManualObject"))
-        entry.second->setVisible(true);
+    if (scene->hasSceneNode(FarSky::NODE_NAME))
+        scene->getSceneNode(FarSky::NODE_NAME)->setVisible(true);
     scene->setSkyBoxEnabled(false);
     for (const auto& part : saved)
         part.first->setRenderQueueGroupAndPriority(Ogre::RENDER_QUEUE_MAIN, part.second);
