@@ -1,8 +1,9 @@
 // Balance of the cars: for each of the game's four cars, headless on the
 // real physics, the top speed on W on open ground, the time from standing
-// to 60 mph, the computer's lap of Track3 in that car (standing start,
-// through all eight gates) and, for the player's cars, the lap of the
-// scripted keys-only driver (KeyDriver). Prints one table row per car.
+// to 60 mph, the U-turn from 40 mph (A held, off the throttle), the
+// computer's lap of Track3 in that car (standing start, through all eight
+// gates) and, for the player's cars, the lap of the scripted keys-only
+// driver (KeyDriver). Prints one table row per car.
 #include <cstdio>
 #include <string>
 
@@ -15,13 +16,14 @@ using namespace drivingkit;
 int main()
 {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);   // each row shows as it is measured, piped or not
-    std::printf("| Car | Top speed | End of the start straight | 0-60 mph | Computer-driven lap | Keys-only lap |\n"
-                "|---|---|---|---|---|---|\n");
+    std::printf("| Car | Top speed | End of the start straight | 0-60 mph | U-turn from 40 mph | Computer-driven lap | "
+                "Keys-only lap |\n"
+                "|---|---|---|---|---|---|---|\n");
     // The keys-only laps are set against the computer's lap in its own car.
     const float computerLap = computerLapTime(COMPUTER_CAR);
     for (const char* sceneFile : ALL_CARS)
     {
-        float top = 0.0f, sixty = 0.0f;
+        float top = 0.0f, sixty = 0.0f, turn = 0.0f;
         {
             RaceWorld world{headless::sceneManager()};
             world.addFloor();
@@ -29,6 +31,14 @@ int main()
             world.run(1.0f);
             sixty = zeroToSixty(world, car);
             top = reachTopSpeed(world, car);
+            UserCarBehavior::releaseAll();
+        }
+        {
+            RaceWorld world{headless::sceneManager()};
+            world.addFloor();
+            Car* car = world.addCar("userCar1", new UserCarBehavior(), sceneFile, Ogre::Vector3(0, 1, 0));
+            world.run(1.0f);
+            turn = uTurn(world, car, 40.0f / Car::MPH_PER_UNIT);
             UserCarBehavior::releaseAll();
         }
         const float straight = endOfStraightSpeed(sceneFile);
@@ -42,8 +52,9 @@ int main()
             std::snprintf(keys, sizeof(keys), "%.1f s (%.2fx), %d respawns", keysLap, keysLap / computerLap,
                           keysRespawns);
         }
-        std::printf("| %s | %.0f mph | %.0f mph | %.1f s | %.1f s%s | %s |\n", sceneFile, top * Car::MPH_PER_UNIT,
-                    straight * Car::MPH_PER_UNIT, sixty, lap, respawns ? " (respawned)" : "", keys);
+        std::printf("| %s | %.0f mph | %.0f mph | %.2f s | %.2f s | %.1f s%s | %s |\n", sceneFile,
+                    top * Car::MPH_PER_UNIT, straight * Car::MPH_PER_UNIT, sixty, turn, lap,
+                    respawns ? " (respawned)" : "", keys);
     }
     headless::shutdown();
     return 0;

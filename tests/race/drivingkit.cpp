@@ -164,6 +164,29 @@ float zeroToSixty(RaceWorld& world, Car* car, float maxSeconds)
     return -1.0f;
 }
 
+float uTurn(RaceWorld& world, Car* car, float speed, float maxSeconds)
+{
+    launch(world, car, speed);
+    press(OIS::KC_A);
+    const float dt = RaceWorld::FRAME_MS / 1000.0f;
+    Ogre::Vector3 last = forwardOf(car);
+    float turned = 0.0f;   // radians, summed frame by frame
+    for (float t = dt; t < maxSeconds; t += dt)
+    {
+        world.step();
+        const Ogre::Vector3 now = forwardOf(car);
+        turned += std::atan2(last.z * now.x - last.x * now.z, last.x * now.x + last.z * now.z);
+        last = now;
+        if (std::fabs(turned) >= Ogre::Math::PI)
+        {
+            release(OIS::KC_A);
+            return t;
+        }
+    }
+    release(OIS::KC_A);
+    return -1.0f;
+}
+
 void place(Car* car, const Ogre::Vector3& position, const Ogre::Vector3& heading)
 {
     CarController* controller = CarController::getSingletonPtr();

@@ -36,6 +36,11 @@ namespace drivingkit
     // From standing, W held: seconds until the HUD shows 60 mph; negative if never.
     float zeroToSixty(RaceWorld& world, Car* car, float maxSeconds = 20.0f);
 
+    // On open ground from `speed` (units per second), off the throttle
+    // with A held: seconds until the car heads the other way; negative if
+    // not within `maxSeconds`. Shorter is the car that turns better.
+    float uTurn(RaceWorld& world, Car* car, float speed, float maxSeconds = 20.0f);
+
     // Rebuilds the car's rig at `position` (relative to its super node),
     // facing `heading` in the ground plane.
     void place(Car* car, const Ogre::Vector3& position, const Ogre::Vector3& heading);

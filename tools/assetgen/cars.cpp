@@ -25,6 +25,13 @@ using Ogre::Vector3;
 // Wheels: radius and width of the tyre, and the front-left / rear-left wheel
 // centre (the right-hand wheels mirror X). The physics fits a sphere of the
 // wheel's radius; the chassis hull is built from the body mesh's vertices.
+// Every car has the same mass and power (test.car); what sets each apart is
+// where its wheels stand. The front wheels drive and spin at every speed,
+// so the load on them sets both the getaway and the speed down a straight:
+// the halo racer's front axle close to its centre of mass makes it the
+// quickest off the line and down a straight; the armoured runner's short
+// wheelbase turns tightest; the dune buggy stands between the two. The
+// wheel tops stay under the chase camera's eye (0.6).
 // ============================================================================
 struct CarSpec
 {
@@ -40,12 +47,12 @@ struct CarSpec
     Vector3     rearLeft;    // rear-left wheel centre
 };
 
-static const CarSpec kDune  {"duneCar_v2",           "dune",  1.25f, 0.72f, -0.04f, 0.44f, 0.42f, 0.30f,
-                             Vector3(0.88f, 0.24f, 0.84f), Vector3(0.88f, 0.24f, -0.88f)};
+static const CarSpec kDune  {"duneCar_v2",           "dune",  1.25f, 0.72f, -0.04f, 0.44f, 0.41f, 0.30f,
+                             Vector3(0.77f, 0.16f, 0.69f), Vector3(0.77f, 0.16f, -0.85f)};
 static const CarSpec kHalo  {"haloCar_v2",           "halo",  1.30f, 0.80f, -0.04f, 0.34f, 0.34f, 0.28f,
-                             Vector3(0.74f, 0.24f, 0.84f), Vector3(0.76f, 0.24f, -0.94f)};
-static const CarSpec kBrin  {"BrinCar_v2",           "brin",  1.28f, 0.80f, -0.04f, 0.52f, 0.40f, 0.34f,
-                             Vector3(0.83f, 0.24f, 0.84f), Vector3(0.83f, 0.24f, -0.84f)};
+                             Vector3(0.82f, 0.22f, 0.59f), Vector3(0.82f, 0.22f, -0.93f)};
+static const CarSpec kBrin  {"BrinCar_v2",           "brin",  1.28f, 0.80f, -0.04f, 0.46f, 0.40f, 0.34f,
+                             Vector3(0.77f, 0.17f, 0.71f), Vector3(0.77f, 0.17f, -0.71f)};
 static const CarSpec kBase  {"Base_Car10_reduced2",  "base",  1.28f, 0.76f, -0.04f, 0.44f, 0.36f, 0.30f,
                              Vector3(0.76f, 0.24f, 0.80f), Vector3(0.76f, 0.24f, -0.80f)};
 // ============================================================================
