@@ -131,6 +131,9 @@ TEST(ChaseView, StartFrameCoveragePerCarAndTheVAndFKeys)
                         with.getHeight());
             EXPECT_GT(c.fraction, 0.01) << cars[index] << ": the car is not in view";
             EXPECT_LT(c.fraction, 0.6) << cars[index] << ": the car hides the road";
+            // The camera looks straight ahead from 0.6 above the chassis
+            // origin: nothing of the car may stand higher than its eye.
+            EXPECT_GT(c.topRow, horizon) << cars[index] << ": the car reaches above the horizon";
             const bool aimMet = c.fraction <= 1.0 / 3.0 && c.topRow > horizon;
             std::printf("[ chase view ] %s: %s\n", cars[index],
                         aimMet ? "a third at most, nothing above the horizon"
