@@ -97,13 +97,15 @@ void MeshBuilder::grid(const std::string& mat, int rows, int cols,
         const Vector3& B = p.verts[p.idx[i + 1]].p;
         const Vector3& C = p.verts[p.idx[i + 2]].p;
         Vector3 n = (B - A).crossProduct(C - A);
+        // Ogre's vectors start undefined: every sum starts at zero.
         for (int k = 0; k < 3; ++k)
-            acc[key(p.verts[p.idx[i + k]].p)] += n;
+            acc.try_emplace(key(p.verts[p.idx[i + k]].p), Vector3::ZERO).first->second += n;
     }
     (void)wrapCols;
     for (size_t i = base; i < p.verts.size(); ++i)
     {
-        Vector3 n = acc[key(p.verts[i].p)];
+        const auto found = acc.find(key(p.verts[i].p));
+        const Vector3 n = found != acc.end() ? found->second : Vector3::ZERO;
         p.verts[i].n = n.squaredLength() > 1e-20f ? n.normalisedCopy() : Vector3::UNIT_Y;
     }
 }
