@@ -1,4 +1,5 @@
-// Driving kit of the driving tests and the balance benchmark: the game's
+// Driving kit of the driving tests and the balance benchmark (in the test
+// support library, which both link): the game's
 // cars, the player's keys pressed the way the race forwards them, top speed
 // and 0-60 runs on open ground, and KeyDriver, a scripted player that only
 // presses the six driving keys and decides at most ten times a second.
