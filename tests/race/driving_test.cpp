@@ -1,5 +1,6 @@
 // Driving feel, headless: the game's cars at their top speed on W survive
-// the player's sharp inputs.
+// the player's sharp inputs, drive the same at any frame rate, lap Track3
+// with the player's keys alone, and none laps far behind the others.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -185,3 +186,23 @@ TEST(KeysOnly, EveryPlayerCarLapsTrack3WithoutARespawn)
     }
 }
 
+
+// None of the cars is a trap: the computer's driver takes each of the four
+// round Track3 (standing start, all eight gates) within 10 % of every other's
+// time, without a respawn.
+TEST(Balance, ComputerDrivenLapsOfEveryCarLieWithinTenPercent)
+{
+    float fastest = 0.0f, slowest = 0.0f;
+    for (const char* sceneFile : ALL_CARS)
+    {
+        SCOPED_TRACE(sceneFile);
+        int respawns = 0;
+        const float lap = computerLapTime(sceneFile, 240.0f, &respawns);
+        std::printf("[ balance   ] %-26s computer-driven lap %5.1f s, respawns %d\n", sceneFile, lap, respawns);
+        ASSERT_GT(lap, 0.0f) << "not through all eight gates";
+        EXPECT_EQ(0, respawns);
+        fastest = fastest > 0.0f ? std::min(fastest, lap) : lap;
+        slowest = std::max(slowest, lap);
+    }
+    EXPECT_LE(slowest, 1.1f * fastest) << "fastest " << fastest << " s, slowest " << slowest << " s";
+}
