@@ -208,6 +208,7 @@ namespace
                     e->show();
             }, {}, {}});
         }
+        list.push_back({"map apart", [](bool on) { PlayState::getSingletonPtr()->getHud().setMapMerged(!on); }, {}, {}});
         list.push_back({"no pointer", [](bool off) { showOverlays(!off, "CursorLayer"); }, {}, {}});
         list.push_back({"no map dot", [](bool off) { showOverlays(!off, "dotLayer"); }, {}, {}});
         list.push_back({"nothing", [](bool off)
@@ -269,6 +270,39 @@ int main(int argc, char** argv)
                 return true;
         }
         return false;
+    });
+    // The mini-map merged with its tray and drawn apart, in the race (the
+    // player's car stands, the map's corner of the picture is still): how
+    // many of the map's pixels differ, and a picture.
+    std::vector<Ogre::uint8> merged, apart;
+    game.then([&game] { return game.framesInStep() >= 3; });
+    game.then([&] { merged = grabFrame(); PlayState::getSingletonPtr()->getHud().setMapMerged(false); return true; });
+    game.then([&game] { return game.framesInStep() >= 3; });
+    game.then([&]
+    {
+        apart = grabFrame();
+        PlayState::getSingletonPtr()->getHud().setMapMerged(true);
+        Ogre::RenderWindow* window = GameManager::getSingletonPtr()->getRenderWindow();
+        const size_t width = window->getWidth(), corner = 320;
+        size_t differing = 0;
+        int largest = 0;
+        for (size_t y = 0; y < corner; ++y)
+            for (size_t x = width - corner; x < width; ++x)
+            {
+                int d = 0;
+                for (int c = 0; c < 3; ++c)
+                {
+                    const size_t i = (y * width + x) * 3 + c;
+                    d = std::max(d, std::abs(int(merged[i]) - int(apart[i])));
+                }
+                differing += d > 2;
+                largest = std::max(largest, d);
+            }
+        std::printf("mini-map merged with its tray and drawn apart: %zu of %zu pixels of its corner differ by more "
+                    "than 2 of 255, by at most %d\n", differing, corner * corner, largest);
+        if (const char* dir = std::getenv("RAVELIN_PICTURES_DIR"))
+            writeSideBySide(apart, merged, std::string(dir) + "/racestate_map_apart_merged.png");
+        return true;
     });
     // The same frame drawn both ways, with the race paused (nothing moves)
     // and every overlay hidden: how many pixels differ, and a picture.

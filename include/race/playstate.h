@@ -111,6 +111,7 @@ public:
     bool                 isFreeCamera() const { return raceCamera.isFree(); }
     bool                 isRaceOver() const { return raceOver; }
     const std::string&   getCarName() const { return carName; }
+    RaceHud&             getHud() { return hud; }
     Ogre::OverlayElement* getDot() const { return hud.getDot(); }
     Ogre::Overlay*       getDotLayer() const { return hud.getDotLayer(); }
     Physics*             getPhysics() const { return physics; }

@@ -63,6 +63,12 @@ public:
     // The window changed size: panels made from now on fit the new width.
     void setWindowWidth(unsigned width) { combatPanels.setWindowWidth(width); }
 
+    // The mini-map drawn as one picture merged with the middle of its tray
+    // (the race's way: one blended layer where the trays draw two, the
+    // same look), or apart over the tray's middle as the trays draw it.
+    void setMapMerged(bool merged);
+    bool isMapMerged() const { return mapMerged; }
+
     Ogre::OverlayElement* getDot() const { return dot; }
     Ogre::Overlay*        getDotLayer() const { return dotLayer; }
 
@@ -74,6 +80,9 @@ private:
     OgreBites::TrayManager* trays = nullptr;         // the game's trays; not owned
     unsigned char           stage = 1;               // the map the dot is placed on
     OgreBites::DecorWidget* mapWidget = nullptr;     // "map", top right
+    std::string             mapMaterial;             // the map's own picture (drawn apart)
+    std::string             mergedMaterial;          // the map merged with its tray's middle
+    bool                    mapMerged = false;       // drawn merged now (the tray's middle left out)
     OgreBites::ProgressBar* hitPointBar = nullptr;   // "User", top left
     OgreBites::Label*       speedLabel = nullptr;    // "Speed", bottom right
     OgreBites::Label*       bulletLabel = nullptr;   // "Bullet", bottom right

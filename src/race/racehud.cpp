@@ -3,6 +3,7 @@
 #include "race/car.h"
 
 #include <Ogre.h>
+#include <OgreBorderPanelOverlayElement.h>
 #include <OgreOverlay.h>
 #include <OgreOverlayContainer.h>
 #include <OgreOverlayManager.h>
@@ -10,6 +11,7 @@
 #include <OgreTrays.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace
@@ -35,6 +37,90 @@ namespace
     }
 }
 
+namespace
+{
+    // A texel of `image` at (u, v) as the renderer filters it: bilinear,
+    // clamped to the edge.
+    Ogre::ColourValue bilinear(const Ogre::Image& image, Ogre::Real u, Ogre::Real v)
+    {
+        const int width = static_cast<int>(image.getWidth()), height = static_cast<int>(image.getHeight());
+        const Ogre::Real s = u * width - 0.5f, t = v * height - 0.5f;
+        const int x0 = static_cast<int>(std::floor(s)), y0 = static_cast<int>(std::floor(t));
+        const Ogre::Real fx = s - x0, fy = t - y0;
+        auto at = [&](int x, int y)
+        {
+            return image.getColourAt(std::clamp(x, 0, width - 1), std::clamp(y, 0, height - 1), 0);
+        };
+        return (at(x0, y0) * (1 - fx) + at(x0 + 1, y0) * fx) * (1 - fy) +
+               (at(x0, y0 + 1) * (1 - fx) + at(x0 + 1, y0 + 1) * fx) * fy;
+    }
+
+    const Ogre::Image& loadedImage(Ogre::Image& image, const Ogre::MaterialPtr& material)
+    {
+        image.load(material->getTechnique(0)->getPass(0)->getTextureUnitState(0)->getTextureName(),
+                   material->getGroup());
+        return image;
+    }
+
+    // The mini-map's material with its picture laid over the middle of the
+    // tray it sits in, as the two blended layers come out: where the map
+    // covers the tray's middle, one colour and one opacity for both (the
+    // map's border ring over the tray's border stays as it is). Made once
+    // for a map, tray and place; the material manager keeps it.
+    Ogre::String mergedMapMaterial(Ogre::OverlayElement* map, Ogre::BorderPanelOverlayElement* tray)
+    {
+        const Ogre::MaterialPtr mapMaterial = map->getMaterial();
+        // Where the map lies on the tray, in pixels (the trays set its top
+        // from the tray's top and its left from the side it is aligned to).
+        Ogre::Real x0 = map->getLeft();
+        if (map->getHorizontalAlignment() == Ogre::GHA_CENTER)
+            x0 += tray->getWidth() / 2;
+        else if (map->getHorizontalAlignment() == Ogre::GHA_RIGHT)
+            x0 += tray->getWidth();
+        const int mapLeft = static_cast<int>(x0), mapTop = static_cast<int>(map->getTop());
+        const Ogre::String name = mapMaterial->getName() + "/OnTray/" + std::to_string(mapLeft) + "," +
+                                  std::to_string(mapTop) + "," + std::to_string(int(tray->getWidth())) + "x" +
+                                  std::to_string(int(tray->getHeight()));
+        Ogre::MaterialManager& materials = Ogre::MaterialManager::getSingleton();
+        if (materials.resourceExists(name, mapMaterial->getGroup()))
+            return name;
+
+        Ogre::Image mapImage, trayImage;
+        loadedImage(mapImage, mapMaterial);
+        loadedImage(trayImage, tray->getMaterial());
+        Ogre::Real u1, v1, u2, v2;
+        tray->getUV(u1, v1, u2, v2);
+        // The tray's middle, in pixels of the tray.
+        const Ogre::Real left = tray->getLeftBorderSize(), top = tray->getTopBorderSize();
+        const Ogre::Real right = tray->getWidth() - tray->getRightBorderSize();
+        const Ogre::Real bottom = tray->getHeight() - tray->getBottomBorderSize();
+
+        const size_t width = mapImage.getWidth(), height = mapImage.getHeight();
+        Ogre::Image merged(Ogre::PF_BYTE_RGBA, static_cast<Ogre::uint32>(width), static_cast<Ogre::uint32>(height));
+        for (size_t y = 0; y < height; ++y)
+            for (size_t x = 0; x < width; ++x)
+            {
+                Ogre::ColourValue colour = mapImage.getColourAt(x, y, 0);
+                const Ogre::Real px = mapLeft + x + 0.5f, py = mapTop + y + 0.5f;   // pixel centre on the tray
+                if (px >= left && px < right && py >= top && py < bottom)
+                {
+                    const Ogre::ColourValue under = bilinear(trayImage, u1 + (u2 - u1) * (px - left) / (right - left),
+                                                             v1 + (v2 - v1) * (py - top) / (bottom - top));
+                    // The map over the tray's middle, over whatever lies below.
+                    const Ogre::Real alpha = colour.a + under.a * (1 - colour.a);
+                    if (alpha > 0)
+                        colour = (colour * colour.a + under * (under.a * (1 - colour.a))) / alpha;
+                    colour.a = alpha;
+                }
+                merged.setColourAt(colour, x, y, 0);
+            }
+        Ogre::TextureManager::getSingleton().loadImage(name, mapMaterial->getGroup(), merged, Ogre::TEX_TYPE_2D, 0);
+        Ogre::MaterialPtr material = mapMaterial->clone(name);
+        material->getTechnique(0)->getPass(0)->getTextureUnitState(0)->setTextureName(name);
+        return name;
+    }
+}
+
 Ogre::Vector2 RaceHud::dotPosition(unsigned char stage, unsigned int windowWidth, Ogre::Real x, Ogre::Real z)
 {
     const Ogre::Real w = static_cast<Ogre::Real>(windowWidth);
@@ -50,6 +136,11 @@ void RaceHud::create(OgreBites::TrayManager* trayManager, unsigned char raceStag
     frameStats = FRAME_STATS_HIDDEN;
 
     mapWidget = trays->createDecorWidget(OgreBites::TL_TOPRIGHT, "map", stage == 0 ? "SdkTrays/Map" : "SdkTrays/Map1");
+    mapMaterial = mapWidget->getOverlayElement()->getMaterialName();
+    mergedMaterial.clear();
+    if (auto* tray = dynamic_cast<Ogre::BorderPanelOverlayElement*>(trays->getTrayContainer(OgreBites::TL_TOPRIGHT)))
+        mergedMaterial = mergedMapMaterial(mapWidget->getOverlayElement(), tray);
+    setMapMerged(true);
     Ogre::OverlayManager& overlays = Ogre::OverlayManager::getSingleton();
     dotLayer = overlays.create("dotLayer");
     dotLayer->setZOrder(350);
@@ -79,8 +170,19 @@ void RaceHud::create(OgreBites::TrayManager* trayManager, unsigned char raceStag
     combatPanels.create(trays, windowWidth);
 }
 
+void RaceHud::setMapMerged(bool merged)
+{
+    if (!trays || !mapWidget)
+        return;
+    merged = merged && !mergedMaterial.empty();
+    mapWidget->getOverlayElement()->setMaterialName(merged ? mergedMaterial : mapMaterial);
+    static_cast<Ogre::PanelOverlayElement*>(trays->getTrayContainer(OgreBites::TL_TOPRIGHT))->setTransparent(merged);
+    mapMerged = merged;
+}
+
 void RaceHud::destroy()
 {
+    setMapMerged(false);   // the tray is the menus' too
     trays->hideFrameStats();
     frameStats = FRAME_STATS_HIDDEN;
     trays->destroyAllWidgets();
@@ -156,6 +258,7 @@ void RaceHud::hide(bool resultShown)
     if (resultShown)
         trays->removeWidgetFromTray(winningPanel);
     trays->hideLogo();
+    setMapMerged(false);   // the pause menu's trays draw their middles
     trays->removeWidgetFromTray(mapWidget);
     trays->removeWidgetFromTray(hitPointBar);
     trays->removeWidgetFromTray(bulletLabel);
@@ -171,6 +274,7 @@ void RaceHud::hide(bool resultShown)
 void RaceHud::show()
 {
     trays->moveWidgetToTray(mapWidget, OgreBites::TL_TOPRIGHT);
+    setMapMerged(true);
     trays->moveWidgetToTray(hitPointBar, OgreBites::TL_TOPLEFT);
     trays->moveWidgetToTray(speedLabel, OgreBites::TL_BOTTOMRIGHT);
     trays->moveWidgetToTray(bulletLabel, OgreBites::TL_BOTTOMRIGHT);

@@ -3,7 +3,9 @@
 // of the engine's sky box drawn first with every surface at the default
 // priority. Compared on the same paused frame, overlays hidden, looking in
 // several directions (a mirrored or turned sky shows at once), and the
-// draw order leaves transparent parts where they were.
+// draw order leaves transparent parts where they were. The mini-map merged
+// with the middle of its tray looks as the two drawn apart, and the pause
+// menu gets the tray's middle back.
 #include "gamedriver.h"
 #include "plaindrawing.h"
 
@@ -17,7 +19,10 @@
 
 #include <Ogre.h>
 #include <OgreOverlay.h>
+#include <OgreOverlayContainer.h>
 #include <OgreOverlayManager.h>
+#include <OgrePanelOverlayElement.h>
+#include <OgreTrays.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -152,4 +157,66 @@ TEST(RaceDrawing, LooksAsTheSkyBoxDrawnFirstInTheDefaultOrder)
     for (size_t i = 0; i < turnCount; ++i)
         EXPECT_LT(shares[i], 0.002) << "turn " << turns[i].first << ", " << turns[i].second << ": "
                                     << shares[i] * 100 << " % of the pixels differ";
+}
+
+TEST(RaceDrawing, MiniMapMergedWithItsTrayLooksAsDrawnApart)
+{
+    GameDriver game;
+    std::vector<Ogre::uint8> merged, apart;
+    size_t width = 0;
+    auto tray = [] { return GameManager::getSingletonPtr()->getTrayManager()->getTrayContainer(OgreBites::TL_TOPRIGHT); };
+    auto hud = [] { return &PlayState::getSingletonPtr()->getHud(); };
+
+    game.then([] { return GameDriver::top() == MainMenuState::getSingletonPtr() && GameDriver::clickWidget("Start"); });
+    game.then([] { return GameDriver::top() == CarSelectState::getSingletonPtr() && GameDriver::clickWidget("Apply"); });
+    // The scene hidden (the background colour alone under the HUD), so that
+    // nothing but the map can change the picture from frame to frame.
+    game.then([&]
+    {
+        if (GameDriver::top() != PlayState::getSingletonPtr() || game.framesInStep() < 30)
+            return false;
+        scene()->getRootSceneNode()->setVisible(false);
+        return true;
+    });
+    game.then([&] { return game.framesInStep() >= 2; });
+    game.then([&]
+    {
+        EXPECT_TRUE(hud()->isMapMerged());
+        EXPECT_TRUE(static_cast<Ogre::PanelOverlayElement*>(tray())->isTransparent());   // the tray's middle is in the map's picture
+        merged = grabFrame();
+        width = GameManager::getSingletonPtr()->getRenderWindow()->getWidth();
+        hud()->setMapMerged(false);
+        return true;
+    });
+    game.then([&] { return game.framesInStep() >= 2; });
+    game.then([&]
+    {
+        apart = grabFrame();
+        hud()->setMapMerged(true);
+        scene()->getRootSceneNode()->setVisible(true);
+        GameDriver::keyDown(OIS::KC_ESCAPE);
+        GameDriver::keyUp(OIS::KC_ESCAPE);
+        return true;
+    });
+    game.then([&]
+    {
+        if (GameDriver::top() != PauseState::getSingletonPtr())
+            return false;
+        EXPECT_FALSE(static_cast<Ogre::PanelOverlayElement*>(tray())->isTransparent());
+        return GameDriver::clickWidget("Quit");
+    });
+    game.then([] { return GameDriver::top() == MainMenuState::getSingletonPtr() && GameDriver::clickWidget("Quit"); });
+    ASSERT_TRUE(game.run(120));
+
+    // The top-right corner: the map, its tray, a little of the scene.
+    const size_t corner = 320;
+    ASSERT_GE(width, corner);
+    std::vector<Ogre::uint8> a, b;
+    for (size_t y = 0; y < corner; ++y)
+    {
+        const size_t row = (y * width + width - corner) * 3;
+        a.insert(a.end(), merged.begin() + row, merged.begin() + row + corner * 3);
+        b.insert(b.end(), apart.begin() + row, apart.begin() + row + corner * 3);
+    }
+    EXPECT_LT(differingShare(a, b), 0.01);
 }
