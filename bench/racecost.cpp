@@ -106,12 +106,32 @@ namespace
             plain.off();
     }
 
+    // The track's textures filtered bilinear, and back to each one's own
+    // filtering (not every one is trilinear: a picture without mipmaps
+    // read trilinear comes out white).
     void bilinear(bool on)
     {
+        struct Saved
+        {
+            Ogre::TextureUnitState* unit;
+            Ogre::FilterOptions     min, mag, mip;
+        };
+        static std::vector<Saved> saved;
+        if (!on)
+        {
+            for (const Saved& s : saved)
+                s.unit->setTextureFiltering(s.min, s.mag, s.mip);
+            saved.clear();
+            return;
+        }
         Ogre::Entity* track = trackEntity();
         for (size_t i = 0; track && i < track->getNumSubEntities(); ++i)
             for (Ogre::TextureUnitState* unit : track->getSubEntity(i)->getMaterial()->getTechnique(0)->getPass(0)->getTextureUnitStates())
-                unit->setTextureFiltering(on ? Ogre::TFO_BILINEAR : Ogre::TFO_TRILINEAR);
+            {
+                saved.push_back({unit, unit->getTextureFiltering(Ogre::FT_MIN), unit->getTextureFiltering(Ogre::FT_MAG),
+                                 unit->getTextureFiltering(Ogre::FT_MIP)});
+                unit->setTextureFiltering(Ogre::TFO_BILINEAR);
+            }
     }
 
     std::vector<Ogre::uint8> grabFrame()
@@ -163,20 +183,6 @@ namespace
         list.push_back({"no sky", [](bool off)
         {
             scene()->getSceneNode(FarSky::NODE_NAME)->setVisible(!off);
-        }, {}, {}});
-        // The sky filtered as it was first shipped (trilinear).
-        list.push_back({"sky trilinear", [](bool on)
-        {
-            for (const char* face : {"", "/Front", "/Back", "/Left", "/Right", "/Up", "/Down"})
-            {
-                Ogre::MaterialPtr sky =
-                    Ogre::MaterialManager::getSingleton().getByName(std::string("Examples/MorningSkyBox") + face);
-                Ogre::TextureUnitState* unit = sky->getTechnique(0)->getPass(0)->getTextureUnitState(0);
-                if (on)
-                    unit->setTextureFiltering(Ogre::TFO_TRILINEAR);
-                else
-                    unit->setTextureFiltering(Ogre::FO_LINEAR, Ogre::FO_LINEAR, Ogre::FO_NONE);
-            }
         }, {}, {}});
         auto parts = [&](const char* name, std::set<std::string> materials)
         {
@@ -243,34 +249,6 @@ int main(int argc, char** argv)
     game.then([] { return GameDriver::clickWidget("Apply"); });
     game.then([] { return GameDriver::top() == PlayState::getSingletonPtr(); });
     game.then([&game] { return game.framesInStep() >= 90; });   // settle on the wheels
-    game.then([&]
-    {
-        const Clock::time_point now = Clock::now();
-        const double processNow = Timing::processMilliseconds();
-        Variant& variant = list[index];
-        if (frame < 0)
-            variant.switchOff(true);
-        else if (frame >= settle)
-        {
-            variant.frames.push_back(std::chrono::duration<double, std::milli>(now - last).count());
-            variant.processor.push_back(processNow - lastProcessor);
-        }
-        last = now;
-        lastProcessor = processNow;
-        if (++frame < settle + framesEach)
-            return false;
-        variant.switchOff(false);
-        frame = -1;
-        if (++index == list.size())
-        {
-            index = 0;
-            std::printf("round %zu of %d done\n", round + 1, rounds);
-            std::fflush(stdout);
-            if (++round == static_cast<size_t>(rounds))
-                return true;
-        }
-        return false;
-    });
     // The mini-map merged with its tray and drawn apart, in the race (the
     // player's car stands, the map's corner of the picture is still): how
     // many of the map's pixels differ, and a picture.
@@ -335,6 +313,40 @@ int main(int argc, char** argv)
             writeSideBySide(before, shipped, std::string(dir) + "/racestate_drawn_before_after.png");
         return true;
     });
+    // Back to the race for the timed rounds.
+    game.then([] { GameDriver::keyDown(OIS::KC_SPACE); GameDriver::keyUp(OIS::KC_SPACE); return true; });
+    game.then([] { return GameDriver::top() == PlayState::getSingletonPtr(); });
+    game.then([&game] { return game.framesInStep() >= 10; });
+    game.then([&]
+    {
+        const Clock::time_point now = Clock::now();
+        const double processNow = Timing::processMilliseconds();
+        Variant& variant = list[index];
+        if (frame < 0)
+            variant.switchOff(true);
+        else if (frame >= settle)
+        {
+            variant.frames.push_back(std::chrono::duration<double, std::milli>(now - last).count());
+            variant.processor.push_back(processNow - lastProcessor);
+        }
+        last = now;
+        lastProcessor = processNow;
+        if (++frame < settle + framesEach)
+            return false;
+        variant.switchOff(false);
+        frame = -1;
+        if (++index == list.size())
+        {
+            index = 0;
+            std::printf("round %zu of %d done\n", round + 1, rounds);
+            std::fflush(stdout);
+            if (++round == static_cast<size_t>(rounds))
+                return true;
+        }
+        return false;
+    });
+    game.then([] { GameDriver::keyDown(OIS::KC_ESCAPE); GameDriver::keyUp(OIS::KC_ESCAPE); return true; });
+    game.then([] { return GameDriver::top() == PauseState::getSingletonPtr(); });
     game.then([] { return GameDriver::clickWidget("Quit"); });
     game.then([] { return GameDriver::top() == MainMenuState::getSingletonPtr() && GameDriver::clickWidget("Quit"); });
 
