@@ -1,5 +1,6 @@
 #include "race/racehud.h"
 
+#include "core/log.h"
 #include "race/car.h"
 
 #include <Ogre.h>
@@ -140,6 +141,8 @@ void RaceHud::create(OgreBites::TrayManager* trayManager, unsigned char raceStag
     mergedMaterial.clear();
     if (auto* tray = dynamic_cast<Ogre::BorderPanelOverlayElement*>(trays->getTrayContainer(OgreBites::TL_TOPRIGHT)))
         mergedMaterial = mergedMapMaterial(mapWidget->getOverlayElement(), tray);
+    else
+        Log::line("RaceHud", "the mini-map's tray is not a bordered panel: the map is drawn over it");
     setMapMerged(true);
     Ogre::OverlayManager& overlays = Ogre::OverlayManager::getSingleton();
     dotLayer = overlays.create("dotLayer");
