@@ -2,10 +2,13 @@
 // player car covers in the race's own chase view and whether it reaches
 // above the horizon (measured by rendering the start frame with and without
 // the player's car, printed and recorded as test properties: the aim is a
-// third at most and nothing above the horizon); V cycles the chase views, F
-// the frame statistics. When RAVELIN_PICTURES_DIR names a directory the start frames
-// are saved there, two thirds of the window, as "chaseview_<car>.png" and,
-// without the player's car, "chaseview_<car>_without.png".
+// third at most and nothing above the horizon). The cover counts the car's
+// own pixels: a shadow on the road does not hide the road, so the car casts
+// none in the two measuring frames (the count with its shadow is printed and
+// recorded beside it). V cycles the chase views, F the frame statistics.
+// When RAVELIN_PICTURES_DIR names a directory the start frames are saved
+// there, two thirds of the window, as "chaseview_<car>.png" and, without the
+// player's car, "chaseview_<car>_without.png".
 #include "gamedriver.h"
 
 #include "menus/carselectstate.h"
@@ -22,6 +25,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -38,16 +42,30 @@ namespace
         return picture;
     }
 
-    // Shows or hides every entity of a car (body and wheels).
-    void showCar(Car* car, bool visible)
+    // Every entity of a car: body and wheels.
+    std::vector<Ogre::MovableObject*> carEntities(Car* car)
     {
         std::vector<Ogre::SceneNode*> nodes = { car->getChassisNode() };
         for (int i = 0; i < Car::WHEEL_COUNT; ++i)
             nodes.push_back(car->getWheelNode(i));
+        std::vector<Ogre::MovableObject*> entities;
         for (Ogre::SceneNode* node : nodes)
             for (Ogre::MovableObject* object : node->getAttachedObjects())
                 if (object->getMovableType() == "Entity")
-                    object->setVisible(visible);
+                    entities.push_back(object);
+        return entities;
+    }
+
+    void showCar(Car* car, bool visible)
+    {
+        for (Ogre::MovableObject* entity : carEntities(car))
+            entity->setVisible(visible);
+    }
+
+    void castCarShadows(Car* car, bool cast)
+    {
+        for (Ogre::MovableObject* entity : carEntities(car))
+            entity->setCastShadows(cast);
     }
 
     // Screen row of the horizon: a far point straight ahead of the camera at
@@ -120,15 +138,24 @@ TEST(ChaseView, StartFrameCoveragePerCarAndTheVAndFKeys)
         {
             PlayState* race = PlayState::getSingletonPtr();
             EXPECT_EQ(race->getCarName(), cars[index]);
+            Car* car = race->getUserCar();
             const Ogre::Image with = drawAndGrab();
-            showCar(race->getUserCar(), false);
+            showCar(car, false);
             const Ogre::Image without = drawAndGrab();
-            showCar(race->getUserCar(), true);
-            const Coverage c = compare(with, without);
+            showCar(car, true);
+            // The car's own pixels: the same two frames with the car casting no shadow.
+            castCarShadows(car, false);
+            const Ogre::Image withNoShadow = drawAndGrab();
+            showCar(car, false);
+            const Ogre::Image withoutNoShadow = drawAndGrab();
+            showCar(car, true);
+            castCarShadows(car, true);
+            const Coverage withShadow = compare(with, without);
+            const Coverage c = compare(withNoShadow, withoutNoShadow);
             const float horizon = horizonRow(race->getCamera(), with.getHeight());
-            std::printf("[ chase view ] %s: the car covers %.1f %% of the screen, its top row %d, horizon row %.0f "
-                        "(%u x %u)\n", cars[index], 100.0 * c.fraction, c.topRow, horizon, with.getWidth(),
-                        with.getHeight());
+            std::printf("[ chase view ] %s: the car covers %.1f %% of the screen (%.1f %% with its shadow on the "
+                        "road), its top row %d, horizon row %.0f (%u x %u)\n", cars[index], 100.0 * c.fraction,
+                        100.0 * withShadow.fraction, c.topRow, horizon, with.getWidth(), with.getHeight());
             EXPECT_GT(c.fraction, 0.01) << cars[index] << ": the car is not in view";
             EXPECT_LT(c.fraction, 0.6) << cars[index] << ": the car hides the road";
             // The camera looks straight ahead from 0.6 above the chassis
@@ -139,6 +166,8 @@ TEST(ChaseView, StartFrameCoveragePerCarAndTheVAndFKeys)
                         aimMet ? "a third at most, nothing above the horizon"
                                : "misses the aim of a third at most and nothing above the horizon");
             ::testing::Test::RecordProperty(std::string("coverage_") + cars[index], std::to_string(c.fraction));
+            ::testing::Test::RecordProperty(std::string("coverage_with_shadow_") + cars[index],
+                                            std::to_string(withShadow.fraction));
             ::testing::Test::RecordProperty(std::string("above_horizon_rows_") + cars[index],
                                             std::to_string(std::max(0, static_cast<int>(horizon) - c.topRow)));
             GameDriver::savePicture(with, std::string("chaseview_") + cars[index] + ".png");
