@@ -1,8 +1,8 @@
 // The view from the car, in a real window: how much of the screen each
 // player car covers in the race's own chase view and whether it reaches
 // above the horizon (measured by rendering the start frame with and without
-// the player's car, printed and recorded as test properties: the aim is a
-// third at most and nothing above the horizon). The cover counts the car's
+// the player's car; held to a third at most and nothing above the horizon,
+// printed and recorded as test properties). The cover counts the car's
 // own pixels: a shadow on the road does not hide the road, so the car casts
 // none in the two measuring frames (the count with its shadow is printed and
 // recorded beside it). V cycles the chase views, F the frame statistics.
@@ -157,14 +157,10 @@ TEST(ChaseView, StartFrameCoveragePerCarAndTheVAndFKeys)
                         "road), its top row %d, horizon row %.0f (%u x %u)\n", cars[index], 100.0 * c.fraction,
                         100.0 * withShadow.fraction, c.topRow, horizon, with.getWidth(), with.getHeight());
             EXPECT_GT(c.fraction, 0.01) << cars[index] << ": the car is not in view";
-            EXPECT_LT(c.fraction, 0.6) << cars[index] << ": the car hides the road";
+            EXPECT_LE(c.fraction, 1.0 / 3.0) << cars[index] << ": the car covers more than a third of the screen";
             // The camera looks straight ahead from 0.6 above the chassis
             // origin: nothing of the car may stand higher than its eye.
             EXPECT_GT(c.topRow, horizon) << cars[index] << ": the car reaches above the horizon";
-            const bool aimMet = c.fraction <= 1.0 / 3.0 && c.topRow > horizon;
-            std::printf("[ chase view ] %s: %s\n", cars[index],
-                        aimMet ? "a third at most, nothing above the horizon"
-                               : "misses the aim of a third at most and nothing above the horizon");
             ::testing::Test::RecordProperty(std::string("coverage_") + cars[index], std::to_string(c.fraction));
             ::testing::Test::RecordProperty(std::string("coverage_with_shadow_") + cars[index],
                                             std::to_string(withShadow.fraction));

@@ -359,32 +359,47 @@ MeshBuilder haloBody(const CarSpec& c)
 MeshBuilder brinBody(const CarSpec& c)
 {
     MeshBuilder mb;
-    const float bodyTop = c.top - 0.04f;
-    // Slab-sided box with a raised cab.
+    // Under the chase camera's eye the runner keeps to a third of the view:
+    // its cab is low (roof 0.30) and its armour slopes in towards the roof,
+    // which is under half the hull's width. The wheels stay where the
+    // handling was tuned.
+    const float bodyTop = c.top - 0.16f;
     loft(mb, "Ravelin/Car/brin/Paint",
-         stations(c, bodyTop, {{-1.00f, 0.94f, 0.04f, 0.80f, 8.0f, 0.94f},
-                               {-0.92f, 0.98f, 0.00f, 0.84f, 8.0f, 0.92f},
-                               {-0.30f, 1.00f, 0.00f, 1.00f, 8.0f, 0.86f},
-                               {0.25f, 1.00f, 0.00f, 1.00f, 8.0f, 0.86f},
-                               {0.42f, 1.00f, 0.00f, 0.66f, 8.0f, 0.92f},
-                               {0.88f, 0.98f, 0.00f, 0.60f, 8.0f, 0.94f},
-                               {1.00f, 0.92f, 0.06f, 0.52f, 8.0f, 0.94f}}),
+         stations(c, bodyTop, {{-1.00f, 0.94f, 0.04f, 0.58f, 8.0f, 0.70f},
+                               {-0.92f, 0.98f, 0.00f, 0.64f, 8.0f, 0.60f},
+                               {-0.22f, 1.00f, 0.00f, 1.00f, 8.0f, 0.44f},
+                               {0.12f, 1.00f, 0.00f, 1.00f, 8.0f, 0.44f},
+                               {0.42f, 1.00f, 0.00f, 0.50f, 8.0f, 0.84f},
+                               {0.88f, 0.98f, 0.00f, 0.42f, 8.0f, 0.90f},
+                               {1.00f, 0.92f, 0.06f, 0.36f, 8.0f, 0.92f}}),
          24);
-    // Bolted armour plates on the flanks, window grilles, roof rack, ram.
+    // Bolted armour plates low on the flanks, a roof rack on the narrow
+    // roof, the ram.
     const std::string armour = "Ravelin/Car/Armour";
     for (int side = -1; side <= 1; side += 2)
     {
-        mb.box(armour, Vector3(side * 0.81f, c.bottom + 0.16f, 0.45f), Vector3(0.03f, 0.13f, 0.32f), 2.0f);
-        mb.box(armour, Vector3(side * 0.81f, c.bottom + 0.16f, -0.30f), Vector3(0.03f, 0.13f, 0.36f), 2.0f);
+        mb.box(armour, Vector3(side * 0.78f, c.bottom + 0.13f, 0.45f), Vector3(0.03f, 0.11f, 0.32f), 2.0f);
+        mb.box(armour, Vector3(side * 0.74f, c.bottom + 0.13f, -0.30f), Vector3(0.03f, 0.11f, 0.36f), 2.0f);
     }
-    for (float x : {0.45f, 0.0f, -0.45f})
-        mb.box("Ravelin/Car/Metal", Vector3(x, bodyTop + 0.02f, -0.05f), Vector3(0.02f, 0.02f, 0.42f), 4.0f);
-    for (float z : {0.35f, -0.45f})
-        mb.box("Ravelin/Car/Metal", Vector3(0, bodyTop + 0.02f, z), Vector3(0.50f, 0.02f, 0.02f), 4.0f);
-    mb.box(armour, Vector3(0, c.bottom + 0.10f, 1.30f), Vector3(0.70f, 0.09f, 0.05f), 2.0f);
+    for (float x : {0.20f, -0.20f})
+        mb.box("Ravelin/Car/Metal", Vector3(x, bodyTop + 0.02f, -0.08f), Vector3(0.02f, 0.02f, 0.18f), 4.0f);
+    for (float z : {0.08f, -0.24f})
+        mb.box("Ravelin/Car/Metal", Vector3(0, bodyTop + 0.02f, z), Vector3(0.22f, 0.02f, 0.02f), 4.0f);
+    // Armoured stowage box on the tail, below the chase camera's view.
+    mb.box(armour, Vector3(0, 0.21f, -1.04f), Vector3(0.46f, 0.08f, 0.18f), 2.0f);
+    for (float x : {0.30f, 0.0f, -0.30f})
+        mb.box("Ravelin/Car/Metal", Vector3(x, 0.29f, -1.04f), Vector3(0.10f, 0.01f, 0.15f), 4.0f);
+    mb.box(armour, Vector3(0, c.bottom + 0.07f, 1.30f), Vector3(0.70f, 0.07f, 0.05f), 2.0f);
     for (float x : {0.5f, 0.0f, -0.5f})
-        mb.box(armour, Vector3(x, 0.05f, 1.30f), Vector3(0.05f, 0.12f, 0.05f), 2.0f);
-    mb.box("Ravelin/Car/Lamp", Vector3(0, bodyTop + 0.05f, 0.36f), Vector3(0.40f, 0.03f, 0.03f), 4.0f);
+        mb.box(armour, Vector3(x, 0.01f, 1.30f), Vector3(0.05f, 0.08f, 0.05f), 2.0f);
+    // Spot lamps on the cab's front corners and a whip aerial. The aerial's
+    // tip stands where the old lamp bar's top stood (0.50): the chassis
+    // takes its inertia from the body's bounding box, which keeps its size.
+    for (float x : {0.20f, -0.20f})
+        mb.box("Ravelin/Car/Lamp", Vector3(x, bodyTop + 0.025f, 0.12f), Vector3(0.05f, 0.025f, 0.03f), 4.0f);
+    const float aerialTip = c.top + 0.04f;
+    mb.box("Ravelin/Car/Metal", Vector3(-0.20f, (bodyTop + aerialTip) * 0.5f, -0.30f),
+           Vector3(0.008f, (aerialTip - bodyTop) * 0.5f, 0.008f), 4.0f);
     wheelGuard(mb, c, armour, 0.05f, 0.05f);
     return mb;
 }
