@@ -48,7 +48,7 @@ namespace
     // moving). Any input brings 60 back at once.
     const PaceClock::duration kPacedFrame = seconds(1.0 / 60.0);
     const PaceClock::duration kIdleFrame  = seconds(1.0 / 30.0);
-    const PaceClock::duration kRestFrame  = seconds(1.0 / 8.0);
+    const PaceClock::duration kRestFrame  = seconds(1.0 / 6.0);   // a quarter of a core at most on a software renderer
     const PaceClock::duration kIdleAfter  = std::chrono::seconds(2);
     const PaceClock::duration kRestAfter  = std::chrono::seconds(5);
     // An animated frame this close to its time is drawn now rather than
