@@ -1,11 +1,13 @@
 #include "menus/loadstate.h"
 
 #include "core/gamemanager.h"
+#include "core/log.h"
 #include "core/names.h"
 #include "menus/mainmenustate.h"
 #include "race/playstate.h"
 
 #include <Ogre.h>
+#include <OgreFontManager.h>
 #include <OgreTrays.h>
 #include <OgreRTShaderSystem.h>
 
@@ -23,6 +25,8 @@ namespace
     const char* const kLogoMaterial   = "SdkTrays/Logo";
     const char* const kLogoTexture    = "ravelin_logo.png";
     const char* const kBackdropTexture = "ravelin_backdrop.png";
+    const char* const kCaptionFont    = "SdkTrays/Caption";   // the trays' two fonts
+    const char* const kValueFont      = "SdkTrays/Value";
 
     // Loads a picture with its mipmaps made here, by halving each level
     // from the one before (what the driver's own generation does). The
@@ -135,6 +139,22 @@ void LoadState::enter()
     groups.addResourceLocation(cachePath + "materials", "FileSystem", Names::kShaderGroup, false);
     groups.initialiseResourceGroup(Names::kShaderGroup);
     groups.loadResourceGroup(Names::kShaderGroup, true, true);
+
+    // The trays' fonts make their glyphs when their texture loads, which
+    // otherwise happens in the first frame that shows text: the menus would
+    // size their buttons with every letter square and draw their first
+    // picture, the one held until the player moves, without captions.
+    for (const char* name : {kCaptionFont, kValueFont})
+    {
+        Ogre::FontPtr font = Ogre::FontManager::getSingleton().getByName(name, Names::kGameGroup);
+        if (!font)
+        {
+            Log::line("LoadState", std::string("the trays' font '") + name + "' is missing: text may not show");
+            continue;
+        }
+        font->load();
+        font->getMaterial()->load();
+    }
 
     Ogre::MaterialPtr carModel = Ogre::MaterialManager::getSingleton().create(kCarMaterial, Names::kGameGroup);
     carModel->getTechnique(0)->getPass(0)->createTextureUnitState();

@@ -16,6 +16,8 @@
 #include <OgreTrays.h>
 #include <OgreOverlayManager.h>
 #include <OgreOverlay.h>
+#include <OgreOverlayContainer.h>
+#include <OgreTextAreaOverlayElement.h>
 #include <OgreRTShaderSystem.h>
 #include <gtest/gtest.h>
 #include <X11/Xlib.h>
@@ -209,6 +211,48 @@ TEST_F(GameTest, LoadsIntoTheMainMenuAndQuits)
     std::string log = directory->read("config/Ogre.log");
     EXPECT_EQ(log.find("xception"), std::string::npos) << log;
     EXPECT_NE(directory->read("config/Ogre.cfg").find(std::string("Render System=") + kGL), std::string::npos);
+}
+
+// The main menu's first picture is the one the player looks at until they
+// touch the mouse: it shows every button's caption, and each button is as
+// wide as its caption needs. The trays' fonts make their glyphs when their
+// texture first loads; buttons made before that measure every letter as a
+// square and draw no text.
+TEST_F(GameTest, TheMainMenuAsFirstDrawnShowsItsCaptionsOnButtonsThatFitThem)
+{
+    run({
+        [&]() { return top() == MainMenuState::getSingletonPtr() && framesDrawn() >= 1; },
+        [&]() {
+            const std::vector<Ogre::uint8> first = picture();
+            for (const char* name : {"Start", "Configure", "Quit"})
+            {
+                SCOPED_TRACE(name);
+                OgreBites::Button* button = static_cast<OgreBites::Button*>(trays()->getWidget(name));
+                Ogre::OverlayElement* e = button->getOverlayElement();
+                Ogre::TextAreaOverlayElement* caption = static_cast<Ogre::TextAreaOverlayElement*>(
+                    static_cast<Ogre::OverlayContainer*>(e)->getChild(e->getName() + "/ButtonCaption"));
+                // As the trays fit a button: the caption and the rounded ends.
+                const Ogre::Real fitted =
+                    OgreBites::Widget::getCaptionWidth(button->getCaption(), caption) + e->getHeight() - 12;
+                EXPECT_NEAR(e->getWidth(), fitted, 1.0) << "width in pixels";
+
+                // The caption's dark letters on the light button face, in the
+                // middle of the button.
+                const int left = static_cast<int>(e->_getDerivedLeft() * 1280), width = static_cast<int>(e->_getWidth() * 1280);
+                const int top = static_cast<int>(e->_getDerivedTop() * 720), height = static_cast<int>(e->_getHeight() * 720);
+                size_t dark = 0, all = 0;
+                for (int y = top + height / 4; y < top + height * 3 / 4; ++y)
+                    for (int x = left + width / 5; x < left + width * 4 / 5; ++x, ++all)
+                    {
+                        const size_t i = (static_cast<size_t>(y) * 1280 + x) * 4;
+                        dark += first[i] < 90 && first[i + 1] < 90 && first[i + 2] < 90;
+                    }
+                EXPECT_GT(dark * 100, all * 5) << dark << " dark pixels of " << all << " where the caption is";
+            }
+            return true;
+        },
+        quit(),
+    });
 }
 
 // A menu waits for the player: while the mouse moves it draws at most 60
