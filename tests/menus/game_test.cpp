@@ -238,11 +238,11 @@ TEST_F(GameTest, TheMainMenuAsFirstDrawnShowsItsCaptionsOnButtonsThatFitThem)
 
                 // The caption's dark letters on the light button face, in the
                 // middle of the button.
-                const int left = static_cast<int>(e->_getDerivedLeft() * 1280), width = static_cast<int>(e->_getWidth() * 1280);
-                const int top = static_cast<int>(e->_getDerivedTop() * 720), height = static_cast<int>(e->_getHeight() * 720);
+                const int x0 = static_cast<int>(e->_getDerivedLeft() * 1280), w = static_cast<int>(e->_getWidth() * 1280);
+                const int y0 = static_cast<int>(e->_getDerivedTop() * 720), h = static_cast<int>(e->_getHeight() * 720);
                 size_t dark = 0, all = 0;
-                for (int y = top + height / 4; y < top + height * 3 / 4; ++y)
-                    for (int x = left + width / 5; x < left + width * 4 / 5; ++x, ++all)
+                for (int y = y0 + h / 4; y < y0 + h * 3 / 4; ++y)
+                    for (int x = x0 + w / 5; x < x0 + w * 4 / 5; ++x, ++all)
                     {
                         const size_t i = (static_cast<size_t>(y) * 1280 + x) * 4;
                         dark += first[i] < 90 && first[i + 1] < 90 && first[i + 2] < 90;
