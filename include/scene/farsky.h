@@ -34,7 +34,7 @@ class SceneManager;
 class FarSky : public Ogre::Camera::Listener
 {
 public:
-    static const size_t FACES = 6;
+    static constexpr size_t FACES = 6;
     static const char* const NODE_NAME;
 
     FarSky(Ogre::SceneManager* sceneManager, Ogre::Camera* camera, const Ogre::String& materialName,

@@ -1,5 +1,7 @@
 #include "scene/farsky.h"
 
+#include "core/log.h"
+
 #include <Ogre.h>
 #include <OgreRectangle2D.h>
 
@@ -71,8 +73,14 @@ FarSky::FarSky(Ogre::SceneManager* manager, Ogre::Camera* cam, const Ogre::Strin
     for (size_t i = 0; i < FACES; ++i)
     {
         faces[i].reset(new Face(kLayouts[i]));
-        faces[i]->setMaterial(Ogre::MaterialManager::getSingleton().getByName(
-            materialName + "/" + kLayouts[i].name, groupName));
+        const Ogre::String faceMaterial = materialName + "/" + kLayouts[i].name;
+        Ogre::MaterialPtr material = Ogre::MaterialManager::getSingleton().getByName(faceMaterial, groupName);
+        if (!material)
+        {
+            Log::line("FarSky", "the sky has no picture '" + faceMaterial + "': that face is drawn plain");
+            material = Ogre::MaterialManager::getSingleton().getDefaultMaterial(false);
+        }
+        faces[i]->setMaterial(material);
         faces[i]->follow(camera);
         node->attachObject(faces[i].get());
     }
