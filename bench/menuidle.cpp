@@ -8,6 +8,7 @@
 // less the longer nobody touches it, and this is what it settles to.
 //   bench_menuidle [seconds per screen, default 10] [settle seconds, default 6]
 #include "gamedriver.h"
+#include "timing.h"
 
 #include "core/gamemanager.h"
 
@@ -25,19 +26,13 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <time.h>
 #include <vector>
 
 namespace
 {
     using Clock = std::chrono::steady_clock;
 
-    double processSeconds()
-    {
-        timespec t;
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-        return t.tv_sec + t.tv_nsec * 1e-9;
-    }
+    double processSeconds() { return Timing::processMilliseconds() / 1000.0; }
 
     struct Spell
     {
@@ -50,12 +45,6 @@ namespace
     unsigned long framesDrawn()
     {
         return GameManager::getSingletonPtr()->getRoot()->getNextFrameNumber();
-    }
-
-    double median(std::vector<double> v)
-    {
-        std::sort(v.begin(), v.end());
-        return v.empty() ? 0 : v[v.size() / 2];
     }
 
     // Adds the steps that sit still in the current screen for `settle`
@@ -101,8 +90,8 @@ namespace
                 return false;
             Spell spell;
             spell.screen = screen;
-            spell.cores = median(marks->cores);
-            spell.framesPerSecond = median(marks->frameRates);
+            spell.cores = Timing::median(marks->cores);
+            spell.framesPerSecond = Timing::median(marks->frameRates);
             spell.coresLow = *std::min_element(marks->cores.begin(), marks->cores.end());
             spell.coresHigh = *std::max_element(marks->cores.begin(), marks->cores.end());
             spells.push_back(spell);

@@ -29,7 +29,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
-#include <time.h>
 #include <vector>
 
 namespace

@@ -11,10 +11,10 @@
 #include "menus/mainmenustate.h"
 #include "console/ogreconsole.h"
 #include "gamedirectory.h"
+#include "timing.h"
 
 #include <Ogre.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -38,12 +38,6 @@ namespace
         timespec t;
         clock_gettime(CLOCK_MONOTONIC, &t);
         return t.tv_sec + t.tv_nsec * 1e-9;
-    }
-
-    double median(std::vector<double> v)
-    {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
     }
 
     // Child: run the game and report monotonic time stamps of main-menu frames.
@@ -153,8 +147,8 @@ int main(int argc, char** argv)
     for (double s : startup) std::printf("startup run  %.3f s\n", s);
     for (double s : restart) std::printf("restart run  %.3f s\n", s);
     if (!startup.empty())
-        std::printf("startup to first main-menu frame: median %.3f s of %zu runs\n", median(startup), startup.size());
+        std::printf("startup to first main-menu frame: median %.3f s of %zu runs\n", Timing::median(startup), startup.size());
     if (!restart.empty())
-        std::printf("restart to next main-menu frame:  median %.3f s of %zu runs\n", median(restart), restart.size());
+        std::printf("restart to next main-menu frame:  median %.3f s of %zu runs\n", Timing::median(restart), restart.size());
     return startup.size() == kRuns && restart.size() == kRuns ? 0 : 1;
 }
