@@ -15,6 +15,7 @@
 
 #include "core/gamestate.h"
 #include "core/singleton.h"
+#include "race/carroster.h"
 
 #include <OgreFrameListener.h>
 #include <OgreTrays.h>
@@ -39,7 +40,7 @@ class InputManager;
 class CarSelectState : public Singleton<CarSelectState>, public GameState, public Ogre::FrameListener, public OgreBites::TrayListener
 {
 public:
-    static const int CAR_COUNT = 3;
+    static const int CAR_COUNT = CarRoster::PLAYER_CAR_COUNT;
 
     ~CarSelectState() override;
 

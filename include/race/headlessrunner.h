@@ -12,12 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "race/carroster.h"
+
 namespace Ogre { class SceneManager; }
 class ReplayFile;
 
 struct HeadlessOptions
 {
-    std::string   car = "car1";       // the player's car: "car1", "car2" or "car3"
+    std::string   car = CarRoster::player(0).name;   // the player's car: a name of the roster
     double        seconds = 600;      // race time limit
     std::uint64_t seed = 1;           // the race's random generator
     std::string   reportFile;         // JSON report written here; empty for none

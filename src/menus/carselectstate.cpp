@@ -7,6 +7,7 @@
 #include "menus/loadstate.h"
 #include "menus/mainmenustate.h"
 #include "race/car.h"
+#include "race/carroster.h"
 #include "race/playstate.h"
 #include "scene/carloader.h"
 
@@ -25,18 +26,6 @@ namespace
     const char* const kBaseMaterial = "CarModel";
     const char* const kLightName    = "pointLight";
 
-    struct CarEntry
-    {
-        const char* nodeName;    // scene node, and the name the race receives
-        const char* sceneFile;   // car scene file in the "Car" group
-    };
-    const CarEntry kCars[CarSelectState::CAR_COUNT] =
-    {
-        { "car1", "duneCar_v2.scene" },
-        { "car2", "haloCar_v2.scene" },
-        { "car3", "BrinCar_v2.scene" },
-    };
-
     const Ogre::Real kPictureWidth  = 128;
     const Ogre::Real kPictureHeight = 96;
     const Ogre::Real kFrameMargin   = 16;      // the frame is this much wider and higher
@@ -54,7 +43,7 @@ namespace
 
     std::string pictureName(int index)
     {
-        return "car_" + std::to_string(index + 1);
+        return CarRoster::player(index).picture;
     }
 
     Ogre::OverlayElement* frameOf(Ogre::OverlayElement* picture)
@@ -181,16 +170,16 @@ void CarSelectState::loadCars()
     Ogre::SceneNode* rootNode = sceneManager->getRootSceneNode();
     for (int i = 0; i < CAR_COUNT; ++i)
     {
-        carNodes[i] = rootNode->createChildSceneNode(kCars[i].nodeName);
+        carNodes[i] = rootNode->createChildSceneNode(CarRoster::player(i).name);
         display.setChassisNode(nullptr);
-        loader.parseDotScene(&display, 0, kCars[i].sceneFile, Names::kCarGroup, sceneManager, carNodes[i], "");
+        loader.parseDotScene(&display, 0, CarRoster::player(i).sceneFile, Names::kCarGroup, sceneManager, carNodes[i], "");
         carNodes[i]->setVisible(i == 0, true);
         // The race loads the same scene; without a chassis there is no car
         // to drive, and the player is told so when choosing it.
         carRaces[i] = display.getChassisNode() != nullptr;
         if (!carRaces[i])
             Ogre::LogManager::getSingleton().logMessage(
-                std::string("[CarSelectState] ") + kCars[i].nodeName + ": '" + kCars[i].sceneFile +
+                std::string("[CarSelectState] ") + CarRoster::player(i).name + ": '" + CarRoster::player(i).sceneFile +
                 "' gives no chassis; the car cannot race");
     }
 }
@@ -402,7 +391,7 @@ void CarSelectState::buttonHit(OgreBites::Button* button)
             if (carNodes[i] == selectedCar && !carRaces[i])
             {
                 Ogre::LogManager::getSingleton().logMessage(
-                    std::string("[CarSelectState] ") + kCars[i].nodeName + " cannot race: its scene gave no chassis");
+                    std::string("[CarSelectState] ") + CarRoster::player(i).name + " cannot race: its scene gave no chassis");
                 trayManager->showOkDialog("Car unavailable",
                                           "This car's files are damaged: it has no chassis to race with. "
                                           "Choose another car; config/Ogre.log names the file.");

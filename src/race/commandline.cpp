@@ -4,6 +4,7 @@
 
 #include <ostream>
 
+#include "race/carroster.h"
 #include "race/tuning.h"
 
 #ifndef RAVELIN_VERSION
@@ -35,7 +36,7 @@ CommandLine::CommandLine()
         ->type_name("FILE");
     // A replay's race is the recorded one: its car, seed and length come from the file.
     app->add_option("--car", headlessOptions.car, "The player's car in a headless race")
-        ->check(CLI::IsMember({"car1", "car2", "car3"}))->needs(headlessFlag)->excludes(replayOption)
+        ->check(CLI::IsMember(CarRoster::playerNames()))->needs(headlessFlag)->excludes(replayOption)
         ->capture_default_str();
     app->add_option("--seconds", headlessOptions.seconds, "Race time limit of a headless race")
         ->check(CLI::Range(0.01, 86400.0))->needs(headlessFlag)->excludes(replayOption)->capture_default_str();

@@ -12,6 +12,7 @@
 #include "race/bulletcontroller.h"
 #include "race/car.h"
 #include "race/carcontroller.h"
+#include "race/carroster.h"
 #include "race/enginesound.h"
 #include "race/objectmanager.h"
 #include "race/racecamera.h"
@@ -68,7 +69,7 @@ PlayState::PlayState()
       sceneManager(nullptr), overlayManager(nullptr), trayManager(nullptr), soundManager(nullptr),
       replayFrame(0), replayClock(0), farSky(nullptr),
       physics(nullptr), aiCar(nullptr), userCar(nullptr),
-      carName("car1"), pauseState(nullptr), raceOver(false), engineSound(0), engineChannel(-1), aiEngineChannel(-1),
+      carName(CarRoster::player(0).name), pauseState(nullptr), raceOver(false), engineSound(0), engineChannel(-1), aiEngineChannel(-1),
       startPosition(Ogre::Vector3::ZERO), triggerPulls(0), shotsFired(0)
 {
 }
@@ -216,8 +217,8 @@ void PlayState::setupRace()
     if (file.empty())
     {
         Ogre::LogManager::getSingleton().logMessage(
-            std::string(kSpeaker) + "unknown car '" + carName + "', racing with car1");
-        file = carSceneFile("car1");
+            std::string(kSpeaker) + "unknown car '" + carName + "', racing with " + CarRoster::player(0).name);
+        file = CarRoster::player(0).sceneFile;
     }
     if (replay)
         ReplayDriver::setup(*race, replay->header);
@@ -229,7 +230,7 @@ void PlayState::setupRace()
         std::error_code error;
         std::filesystem::create_directories(folder, error);
         const std::string path = ReplayDriver::newPath(folder);
-        const std::string problem = driver->record(path, carSceneFile(carName).empty() ? "car1" : carName, built);
+        const std::string problem = driver->record(path, carSceneFile(carName).empty() ? CarRoster::player(0).name : carName, built);
         Ogre::LogManager::getSingleton().logMessage(
             std::string(kSpeaker) + (problem.empty() ? "recording the race into " + path
                                                      : "the race is not recorded: " + problem));

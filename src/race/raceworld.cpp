@@ -7,6 +7,7 @@
 #include "race/bulletcontroller.h"
 #include "race/car.h"
 #include "race/carcontroller.h"
+#include "race/carroster.h"
 #include "race/objectmanager.h"
 #include "race/trackdata.h"
 #include "race/tuning.h"
@@ -26,7 +27,7 @@ namespace
     const char* const kWorldFloorMesh = "FloorPlane";
 }
 
-const char* const RaceWorld::AI_CAR_SCENE    = "Base_Car10_reduced2.scene";
+const char* const RaceWorld::AI_CAR_SCENE    = CarRoster::computer().sceneFile;
 
 RaceWorld::RaceWorld(Ogre::SceneManager* sceneManager, std::uint64_t seed)
     : sceneManager(sceneManager), physics(Physics::getSingletonPtr()), track(new TrackData()),
@@ -56,10 +57,8 @@ RaceWorld::~RaceWorld()
 
 std::string RaceWorld::carSceneFile(const std::string& name)
 {
-    if (name == "car1") return "duneCar_v2.scene";
-    if (name == "car2") return "haloCar_v2.scene";
-    if (name == "car3") return "BrinCar_v2.scene";
-    return "";
+    const CarRosterEntry* car = CarRoster::find(name);
+    return car ? car->sceneFile : "";
 }
 
 void RaceWorld::setupRace(unsigned char stage, const std::string& userSceneFile,

@@ -1,5 +1,6 @@
 #include "race/replayfile.h"
 
+#include "race/carroster.h"
 #include "race/commandline.h"
 
 #include <algorithm>
@@ -174,7 +175,7 @@ std::string ReplayFile::parse(const std::string& bytes)
         readHeader.seed = r.uint(8, "the seed");
         const std::size_t carAt = r.offset();
         readHeader.car = r.text("the car name");
-        if (readHeader.car != "car1" && readHeader.car != "car2" && readHeader.car != "car3")
+        if (!CarRoster::find(readHeader.car))
             r.corrupt("no car is called '" + readHeader.car + "'", carAt);
         const std::size_t stageAt = r.offset();
         readHeader.stage = static_cast<unsigned char>(r.u8("the stage"));

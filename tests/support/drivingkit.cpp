@@ -10,15 +10,17 @@
 #include "race/aicarbehavior.h"
 #include "race/car.h"
 #include "race/carcontroller.h"
+#include "race/carroster.h"
 #include "race/trackdata.h"
 #include "race/usercarbehavior.h"
 
 namespace drivingkit
 {
-const char* const PLAYER_CARS[3] = { "duneCar_v2.scene", "haloCar_v2.scene", "BrinCar_v2.scene" };
-const char* const ALL_CARS[4] = { "duneCar_v2.scene", "haloCar_v2.scene", "BrinCar_v2.scene",
-                                  "Base_Car10_reduced2.scene" };
-const char* const COMPUTER_CAR = "Base_Car10_reduced2.scene";
+const char* const PLAYER_CARS[3] = { CarRoster::player(0).sceneFile, CarRoster::player(1).sceneFile,
+                                     CarRoster::player(2).sceneFile };
+const char* const ALL_CARS[4] = { CarRoster::player(0).sceneFile, CarRoster::player(1).sceneFile,
+                                  CarRoster::player(2).sceneFile, CarRoster::computer().sceneFile };
+const char* const COMPUTER_CAR = CarRoster::computer().sceneFile;
 
 void press(OIS::KeyCode key)
 {

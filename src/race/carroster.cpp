@@ -1,0 +1,48 @@
+#include "race/carroster.h"
+
+namespace
+{
+    const CarRosterEntry kPlayerCars[CarRoster::PLAYER_CAR_COUNT] =
+    {
+        { "car1", "duneCar_v2.scene", "Dune Buggy",      "car_1", "media/car/duneCar_v2.car", 0.6f, 0.6f, 0.6f },
+        { "car2", "haloCar_v2.scene", "Halo Racer",      "car_2", "media/car/haloCar_v2.car", 0.6f, 0.6f, 0.6f },
+        { "car3", "BrinCar_v2.scene", "Armoured Runner", "car_3", "media/car/BrinCar_v2.car", 0.6f, 0.6f, 0.6f },
+    };
+    const CarRosterEntry kComputerCar =
+        { "computer", "Base_Car10_reduced2.scene", "Computer Car", "", "media/car/Base_Car10_reduced2.car",
+          0.6f, 0.6f, 0.6f };
+}
+
+const CarRosterEntry& CarRoster::player(int index)
+{
+    return kPlayerCars[index];
+}
+
+const CarRosterEntry& CarRoster::computer()
+{
+    return kComputerCar;
+}
+
+const CarRosterEntry* CarRoster::find(const std::string& name)
+{
+    for (const CarRosterEntry& car : kPlayerCars)
+        if (name == car.name)
+            return &car;
+    return nullptr;
+}
+
+const CarRosterEntry* CarRoster::findByScene(const std::string& sceneFile)
+{
+    for (const CarRosterEntry& car : kPlayerCars)
+        if (sceneFile == car.sceneFile)
+            return &car;
+    return sceneFile == kComputerCar.sceneFile ? &kComputerCar : nullptr;
+}
+
+std::vector<std::string> CarRoster::playerNames()
+{
+    std::vector<std::string> names;
+    for (const CarRosterEntry& car : kPlayerCars)
+        names.push_back(car.name);
+    return names;
+}
