@@ -2,6 +2,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <ostream>
 
 #include "race/carroster.h"
@@ -13,7 +16,41 @@
 
 namespace
 {
-    const int kBadUsage = 2;   // exit status of a command line the game cannot use
+    const int    kBadUsage   = 2;         // exit status of a command line the game cannot use
+    const double kMinSeconds = 0.01;      // shortest race time limit
+    const double kMaxSeconds = 86400.0;   // longest: a day of race time
+
+    // The race time limit: a number of seconds the race can count to. The
+    // range check alone lets "nan" through (no comparison with it is true).
+    CLI::Validator raceSeconds()
+    {
+        return CLI::Validator(
+            [](std::string& text) -> std::string {
+                double value = 0;
+                if (!CLI::detail::lexical_cast(text, value) || !std::isfinite(value) ||
+                    value < kMinSeconds || value > kMaxSeconds)
+                    return "'" + text + "' is not a number of seconds from 0.01 to 86400";
+                return std::string();
+            },
+            "SECONDS in [0.01 - 86400]");
+    }
+
+    // A seed is a whole number from 0 to 2^64 - 1 written in decimal. The
+    // parser alone would take "-5" as 2^64 - 5 and a number past the range
+    // as the largest seed.
+    CLI::Validator raceSeed()
+    {
+        return CLI::Validator(
+            [](std::string& text) -> std::string {
+                std::uint64_t value = 0;
+                const char* end = text.data() + text.size();
+                const std::from_chars_result read = std::from_chars(text.data(), end, value);
+                if (text.empty() || read.ec != std::errc() || read.ptr != end)
+                    return "'" + text + "' is not a whole number from 0 to 18446744073709551615";
+                return std::string();
+            },
+            "SEED in [0 - 18446744073709551615]");
+    }
 }
 
 CommandLine::CommandLine()
@@ -39,9 +76,9 @@ CommandLine::CommandLine()
         ->check(CLI::IsMember(CarRoster::playerNames()))->needs(headlessFlag)->excludes(replayOption)
         ->capture_default_str();
     app->add_option("--seconds", headlessOptions.seconds, "Race time limit of a headless race")
-        ->check(CLI::Range(0.01, 86400.0))->needs(headlessFlag)->excludes(replayOption)->capture_default_str();
+        ->check(raceSeconds())->needs(headlessFlag)->excludes(replayOption)->capture_default_str();
     app->add_option("--seed", headlessOptions.seed, "Seed of the race's random generator")
-        ->needs(headlessFlag)->excludes(replayOption)->capture_default_str();
+        ->check(raceSeed())->needs(headlessFlag)->excludes(replayOption)->capture_default_str();
     app->add_option("--report", headlessOptions.reportFile, "Writes the race report (JSON) to FILE")
         ->type_name("FILE")->needs(headlessFlag)->excludes(replayOption);
     app->add_flag("--quiet", headlessOptions.quiet, "No summary line after a headless race")

@@ -34,6 +34,15 @@ namespace
         {{"--headless", "--car", "car3", "--seconds", "30", "--seed", "9", "--quiet"}, -1, "", ""},
         {{"--headless", "--car", "car4"}, 2, "",                 "car4"},
         {{"--headless", "--seconds", "-5"}, 2, "",               "--seconds"},
+        {{"--headless", "--seconds", "nan"}, 2, "",              "--seconds"},
+        {{"--headless", "--seconds", "inf"}, 2, "",              "--seconds"},
+        {{"--headless", "--seconds", "-inf"}, 2, "",             "--seconds"},
+        {{"--headless", "--seconds", "0"}, 2, "",                "--seconds"},
+        {{"--headless", "--seed", "-5"}, 2, "",                  "--seed"},
+        {{"--headless", "--seed", "99999999999999999999999"}, 2, "", "--seed"},
+        {{"--headless", "--seed", "18446744073709551616"}, 2, "", "--seed"},
+        {{"--headless", "--seed", "1.5"}, 2, "",                 "--seed"},
+        {{"--headless", "--seed", "18446744073709551615", "--seconds", "0.01"}, -1, "", ""},
         {{"--seed", "3"},          2, "",                        "--headless"},
         {{"--replay", "race.replay"}, -1, "",                    ""},
         {{"--replay", "race.replay", "--headless", "--quiet"}, -1, "", ""},
@@ -53,7 +62,9 @@ TEST(CommandLine, AnswersHelpVersionAndRefusesWhatItDoesNotKnow)
         CommandLine commandLine;
         std::optional<int> status = commandLine.parse(static_cast<int>(argv.size()), argv.data(), out, err);
 
-        std::string label = argv.size() > 1 ? argv[1] : "(none)";
+        std::string label = argv.size() > 1 ? "" : "(none)";
+        for (size_t i = 1; i < argv.size(); ++i)
+            label += (i > 1 ? " " : "") + std::string(argv[i]);
         EXPECT_EQ(status.value_or(-1), c.status) << label;
         if (*c.out)
             EXPECT_NE(out.str().find(c.out), std::string::npos) << label << ": " << out.str();
