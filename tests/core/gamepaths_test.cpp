@@ -9,8 +9,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
+#include <pwd.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -88,6 +90,12 @@ TEST_F(GamePathsTest, UserFoldersFollowTheEnvironment)
     EXPECT_EQ((base / "home/.config/ravelin/").string(), GamePaths::userFolder("CONFIG"));
     EXPECT_EQ((base / "data/ravelin/").string(), GamePaths::userFolder("DATA"));
     EXPECT_EQ((base / "home/.cache/ravelin/").string(), GamePaths::userFolder("CACHE"));
+
+    // An empty HOME is no home: the account's own home directory is used.
+    setenv("HOME", "", 1);
+    const passwd* account = getpwuid(getuid());
+    ASSERT_NE(nullptr, account);
+    EXPECT_EQ(std::string(account->pw_dir) + "/.config/ravelin/", GamePaths::userFolder("CONFIG"));
 }
 
 TEST_F(GamePathsTest, WritesBesideTheGameWhenItCanAndInTheUserFoldersWhenItCannot)
@@ -107,6 +115,23 @@ TEST_F(GamePathsTest, WritesBesideTheGameWhenItCanAndInTheUserFoldersWhenItCanno
     EXPECT_EQ((base / "home/.local/share/ravelin/").string(), GamePaths::chooseDataFolder((base / "blocked").string()));
     EXPECT_TRUE(fs::is_directory(base / "home/.local/share/ravelin"));
 
+    // An installed game: its config/ holds the shipped Ogre.cfg but takes no
+    // writes (here, even from root: the write probe's name is a folder). The
+    // first start copies the shipped file into the player's folder; a later
+    // start keeps the player's own.
+    setenv("HOME", (base / "player").c_str(), 1);
+    const fs::path installed = game(base / "install") / "config";
+    file(installed / "Ogre.cfg", "Render System=Shipped\n");
+    fs::create_directories(installed / (".ravelin-write-probe-" + std::to_string(::getpid())));
+    ASSERT_FALSE(GamePaths::canWriteIn(installed.string()));
+    const fs::path own = base / "player/.config/ravelin/";
+    EXPECT_EQ(own.string(), GamePaths::chooseSettingsFolder(installed.string()));
+    std::ifstream copied(own / "Ogre.cfg");
+    EXPECT_EQ("Render System=Shipped", std::string(std::istreambuf_iterator<char>(copied), {}).substr(0, 21));
+    file(own / "Ogre.cfg", "Render System=Mine\n");
+    EXPECT_EQ(own.string(), GamePaths::chooseSettingsFolder(installed.string()));
+    std::ifstream kept(own / "Ogre.cfg");
+    EXPECT_EQ("Render System=Mine\n", std::string(std::istreambuf_iterator<char>(kept), {}));
 }
 
 TEST_F(GamePathsTest, ShaderCacheIsCreatedWhenMissingAndMovesToTheUserCacheWhenUnwritable)

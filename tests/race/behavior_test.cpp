@@ -200,7 +200,14 @@ TEST_F(Drivers, StuckWreckIsResetOntoThePathFacingTheNextWaypoint)
         car->message("TakeDamage_Bullet");
     ASSERT_TRUE(controller->isWrecked(car));
 
-    world.run(3.3f);   // slow for over 3 s, before its own 4 s respawn
+    // Slow for over 3 s, before its own 4 s respawn: reset with the frame
+    // that counts the stuck time out, dropped from a metre above the path.
+    const unsigned long long limitMs = world.getElapsedMs() + 3300;
+    while (car->getRespawnCount() == 0 && world.getElapsedMs() < limitMs)
+        world.step();
+    ASSERT_EQ(1, car->getRespawnCount());
+    EXPECT_NEAR(1.0f, car->getChassisNode()->getPosition().y, 0.01f);
+    world.run(limitMs / 1000.0f - world.getElapsedMs() / 1000.0f);
 
     EXPECT_TRUE(controller->isDrivable(car));
     EXPECT_FALSE(car->isAlive());

@@ -77,6 +77,36 @@ TEST_F(LedgerRules, DamageIsRecordedWithCauseSourceAndWhatItTook)
     EXPECT_EQ(0, car->getLedger().getHitCount());
 }
 
+// Two touches by the same car: a quieter gap than CONTACT_GAP_S between
+// their records keeps them one contact; a longer one makes two.
+TEST(LedgerContacts, AGapLongerThanTheRuleEndsAContact)
+{
+    const struct { unsigned long gapMs; size_t contacts; } rows[] = {
+        { 100, 1 }, { 400, 1 }, { 600, 2 }, { 2000, 2 },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.gapMs);
+        RaceWorld world{headless::sceneManager()};
+        Car car("userCar1");
+        Car other("aiCar1");
+        car.update(1000);
+        for (int touch = 0; touch < 2; ++touch)
+        {
+            if (touch)
+                car.update(row.gapMs);
+            car.getLedger().noteSource(&other);
+            car.message("TakeDamage_Car");
+        }
+        const std::vector<RaceLedger::Damage>& damage = car.getLedger().getDamage();
+        ASSERT_EQ(row.contacts, damage.size());
+        EXPECT_FLOAT_EQ(1.0f, damage[0].time);
+        EXPECT_FLOAT_EQ(row.contacts == 1 ? 1.0f + row.gapMs / 1000.0f : 1.0f, damage[0].endTime);
+        for (const RaceLedger::Damage& contact : damage)
+            EXPECT_EQ(RaceLedger::DAMAGE_CONTACT, contact.cause);
+    }
+}
+
 TEST_F(LedgerRules, WreckNamesTheLastBlowAndTheRespawnStartsANewLife)
 {
     const RaceLedger& ledger = car->getLedger();
