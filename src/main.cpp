@@ -6,7 +6,7 @@
 // checked without a window, else the game starts straight into its playback. Otherwise it holds the game directory's lock
 // (InstanceLock), checks that a window can be opened, creates the game
 // manager, the console with its three start-up variables, and runs the game
-// from the loading state.
+// from the loading state; a quit signal then ends it as "Quit" does.
 //
 // The terminal gets a few lines only: the version and where the log is, then
 // each fatal error with its cause; the engine's own log goes to Ogre.log and
@@ -20,6 +20,7 @@
 #include "core/errorwindow.h"
 #include "core/gamepaths.h"
 #include "core/instancelock.h"
+#include "core/quitsignals.h"
 #include "race/playstate.h"
 #include "race/replayfile.h"
 #include "console/ogreconsole.h"
@@ -158,6 +159,8 @@ int main(int argc, char** argv)
         if (replay)
             PlayState::getSingletonPtr()->playReplay(std::move(replay));
 
+        // From here a SIGTERM, SIGINT or SIGHUP quits between two frames.
+        QuitSignals::install();
         gameManager->start(GameScreens::install(*gameManager));
     }
     catch (const GameManager::Failure& e)
@@ -182,6 +185,7 @@ int main(int argc, char** argv)
         std::cerr << "An exception has occurred!\n" << description << std::endl;
         ErrorWindow::show("An exception has occurred!", description);
     }
+    QuitSignals::restore();
     if (console)
         Tuning::removeConsoleItems(*console);
     delete gameManager;

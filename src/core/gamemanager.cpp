@@ -6,6 +6,7 @@
 #include "core/gamestate.h"
 #include "core/inputmanager.h"
 #include "core/names.h"
+#include "core/quitsignals.h"
 #include "core/shaderschemelistener.h"
 #include "core/windowevents.h"
 
@@ -429,9 +430,9 @@ void GameManager::runFrameLoop()
     }
 }
 
-// The window manager's close button ends the game as "Quit" does: the exit
-// state ends the loop, and the pass's teardown saves the configuration and
-// exits every state.
+// The window manager's close button, and a quit signal, end the game as
+// "Quit" does: the exit state ends the loop, and the pass's teardown saves
+// the configuration and exits every state.
 void GameManager::handleWindowEvents()
 {
     const WindowEvents::Pending pending = windowEvents->poll();
@@ -445,6 +446,14 @@ void GameManager::handleWindowEvents()
         Ogre::LogManager::getSingleton().logMessage("[GameManager] the window was closed: quitting");
         changeState(exitState);
     }
+    // A quit signal (see QuitSignals) is a close request from outside the window.
+    if (const int signal = QuitSignals::take())
+        if (!shutdownRequested)
+        {
+            Ogre::LogManager::getSingleton().logMessage(std::string("[GameManager] ") + QuitSignals::name(signal) +
+                                                        " received: quitting");
+            changeState(exitState);
+        }
 }
 
 void GameManager::layOutForWindowSize()

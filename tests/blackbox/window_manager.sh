@@ -3,7 +3,10 @@
 # program under its own Xvfb: the window is resized (xdotool windowsize) and
 # the menu is laid out again for the new size; then WM_DELETE_WINDOW (the
 # close button's message, from a small X client) ends the game as "Quit"
-# does: exit code 0, the configuration saved, every state left.
+# does: exit code 0, the configuration saved, every state left. The quit
+# signals a session or a terminal sends (SIGTERM in a race, SIGINT and
+# SIGHUP at the main menu) end it the same way, the race's recording
+# finished and kept.
 # Runs in a private copy of the game directory.
 #   bash window_manager.sh GAME_DIR
 set -uo pipefail
@@ -66,4 +69,36 @@ wait_exit 20 || fail "the program is still running after the close request"
 grep -qi "exception" "$log" && fail "the log reports an exception"
 grep -q "not saved yet" "$work/config/Ogre.cfg" && fail "configuration not saved"
 grep -q "Render System=OpenGL Rendering Subsystem" "$work/config/Ogre.cfg" || fail "configuration lost"
+say "closed"
+
+# Signals: each ends the game as "Quit" does. SIGTERM comes during a race,
+# whose recording must be finished into replays/ with no part file left.
+start_game=(640 362)       # main menu, first button of the centre tray
+apply=(1210 342)           # car selection, first button of the right tray
+for signal in TERM INT HUP; do
+    rm -f "$log"
+    rm -rf "$work/replays"
+    echo "# not saved yet" >> "$work/config/Ogre.cfg"
+    gamerun_start
+    wait_log "Finished loading resource group RTShaderSystemMaterialsGroup" 240 || fail "no main menu"
+    if [ "$signal" = TERM ]; then
+        click_until "${start_game[@]}" "\[CarSelectState\] car selection ready" 20 || fail "\"Start Game\" did not open car selection"
+        sleep 1
+        click_until "${apply[@]}" "\[PlayState\] race ready" 20 || fail "\"Apply Changes\" did not start the race"
+        wait_log "\[PlayState\] recording the race into" 5 || fail "the race is not recorded"
+        sleep 2
+    fi
+    kill -s "$signal" "$game_pid"
+    wait_log "SIG$signal received: quitting" 20 || fail "SIG$signal was not handled"
+    wait_exit 30 || fail "the program is still running after SIG$signal"
+    [ "$exit_code" -eq 0 ] || fail "exit code $exit_code after SIG$signal"
+    grep -qi "exception" "$log" && fail "the log reports an exception after SIG$signal"
+    grep -q "not saved yet" "$work/config/Ogre.cfg" && fail "configuration not saved after SIG$signal"
+    if [ "$signal" = TERM ]; then
+        grep -q "\[PlayState\] race left" "$log" || fail "the race was not left"
+        ls "$work"/replays/*.part >/dev/null 2>&1 && fail "a part file is left: $(ls "$work/replays")"
+        ls "$work"/replays/*.replay >/dev/null 2>&1 || fail "the race's recording was not kept"
+    fi
+    say "SIG$signal quits"
+done
 say "ok"
