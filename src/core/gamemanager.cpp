@@ -6,6 +6,7 @@
 #include "core/gamestate.h"
 #include "core/inputmanager.h"
 #include "core/names.h"
+#include "core/ownpictures.h"
 #include "core/quitsignals.h"
 #include "core/shaderschemelistener.h"
 #include "core/windowevents.h"
@@ -358,7 +359,12 @@ bool GameManager::configure()
     windowEvents = new WindowEvents(renderWindow);
     layoutPending = false;
 
-    Ogre::ResourceGroupManager::getSingleton().initialiseResourceGroup(Names::kGameGroup);
+    {
+        // The trays' scripts name the engine's sample logo; the game's own
+        // is read in its place.
+        OwnPictures ownPictures(Names::kGameGroup);
+        Ogre::ResourceGroupManager::getSingleton().initialiseResourceGroup(Names::kGameGroup);
+    }
 
     Ogre::SceneManager* sceneManager = root->createSceneManager(Ogre::DefaultSceneManagerFactory::FACTORY_TYPE_NAME, Names::kSceneManager);
     sceneManager->addRenderQueueListener(overlaySystem);

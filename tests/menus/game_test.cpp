@@ -200,6 +200,14 @@ TEST_F(GameTest, LoadsIntoTheMainMenuAndQuits)
             EXPECT_EQ(game->getRenderWindow()->getViewport(0)->getCamera()->getName(), "MenuCamera");
             EXPECT_EQ(centreTray(), (std::vector<std::string>{"Initial/Logo", "LogoSep", "Start", "Configure", "Quit"}));
             EXPECT_TRUE(Ogre::MaterialManager::getSingleton().resourceExists("CarModel", "TeamRavelin"));
+            // The trays' logo shows the game's picture; the sample logo is never read.
+            EXPECT_FALSE(Ogre::TextureManager::getSingleton().resourceExists("sdk_logo.png", "TeamRavelin"));
+            Ogre::MaterialPtr logo = Ogre::MaterialManager::getSingleton().getByName("SdkTrays/Logo", "TeamRavelin");
+            EXPECT_TRUE(logo);
+            if (logo)
+            {
+                EXPECT_EQ(logo->getTechnique(0)->getPass(0)->getTextureUnitState(0)->getTextureName(), "ravelin_logo.png");
+            }
             EXPECT_EQ(Ogre::RTShader::ShaderGenerator::getSingleton().getShaderCachePath(), "media/RTShaderLibCache/");
             EXPECT_GT(coloursOnScreen(), 20u);
             return true;
