@@ -94,5 +94,6 @@ private:
     Ogre::Entity*                      floor;           // what the cars stand on; owned by the scene manager,
                                                         //   destroyed by exit with its mesh
     Ogre::Rectangle2D*                 backdrop;        // the picture behind the cars; owned, destroyed by exit
-    bool                               carRaces[CAR_COUNT]; // its scene gave a chassis: it can race
+    bool                               carRaces[CAR_COUNT]; // its scene gave a chassis and sound meshes: it can race
+    std::string                        carProblems[CAR_COUNT]; // why it cannot race (RaceWorld::carProblem); empty when it can
 };

@@ -8,6 +8,9 @@
 class Checkpoint : public Object
 {
 public:
+    // Gates 0 to 7 make a lap: their bits' union is the 255 that finishes.
+    static constexpr int GATES_PER_LAP = 8;
+
     // The gate stands at (x, y, z) and faces the previous waypoint (px, py, pz).
     Checkpoint(unsigned index, float x, float y, float z, float px, float py, float pz);
     ~Checkpoint() override;

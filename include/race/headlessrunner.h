@@ -30,7 +30,7 @@ class HeadlessRunner
 {
 public:
     static constexpr int EXIT_FINISHED = 0;   // a car passed all eight gates
-    static constexpr int EXIT_FAILED   = 1;   // the engine or the report file failed
+    static constexpr int EXIT_FAILED   = 1;   // the engine, the track files or the report file failed
     static constexpr int EXIT_TIME_OUT = 3;   // the time limit came first
     static constexpr int EXIT_BAD_REPLAY = 2; // the replay file was refused (as a bad option)
     static constexpr int EXIT_REPLAY_DIFFERS = 4;   // the replay gave another race

@@ -78,6 +78,12 @@ public:
     // The screen Escape puts over the race (the pause menu, made above the
     // race's layer); without one, Escape does nothing.
     void setPauseState(GameState* state) { pauseState = state; }
+    // The screen the game goes back to when the stage's track files or a
+    // car's files cannot make a race (car selection, made above the race's
+    // layer); it shows takeRefusal(). Without one, the game ends.
+    void setRefusedState(GameState* state) { refusedState = state; }
+    // Why the last race could not start (the file and why), or empty; clears it.
+    std::string takeRefusal();
 
     // The next race plays `replay` back instead of the player's input: its
     // seed, car, stage and tuning, its frames at their recorded pace, the
@@ -135,6 +141,7 @@ private:
     PlayState();
 
     void setupRace();
+    void refuseRace(const std::string& reason);
     void lightStageOne();
     void lightStageZero();
     void setupHud();
@@ -179,6 +186,8 @@ private:
     Car*                      userCar;          // "userCar1"; owned by the registry
     std::string               carName;          // "car1", "car2" or "car3"
     GameState*                pauseState;       // pushed by Escape; not owned, may be null
+    GameState*                refusedState;     // where a race that cannot start goes; not owned, may be null
+    std::string               refusal;          // why the last race could not start; empty when it did
     bool                      raceOver;         // the result has been shown
 
     ConsoleView               consoleView;      // grave accent opens it; takes the keys while open

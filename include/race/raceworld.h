@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include <OgreQuaternion.h>
@@ -33,6 +34,7 @@ namespace Ogre
     class SceneManager;
     class SceneNode;
     class DotSceneLoader;
+    class CarLoader;
 }
 
 class RaceWorld
@@ -49,10 +51,22 @@ public:
     RaceWorld(const RaceWorld&) = delete;
     RaceWorld& operator=(const RaceWorld&) = delete;
 
+    // A stage whose track data cannot make a race (TrackData::raceProblem),
+    // or a car whose files cannot (carProblem); what() names the file and why.
+    class Unraceable : public std::runtime_error
+    {
+    public:
+        explicit Unraceable(const std::string& reason) : std::runtime_error(reason) {}
+    };
+
     // The whole race set-up of `stage` (1: Track3 with pickups and gates,
     // 0: the plain stage) with the player's car from `userSceneFile` and the
     // computer's car; the player's car is driven by `userBehavior`, the
-    // computer's by `aiBehavior` (both owned by their cars from here on).
+    // computer's by `aiBehavior` (both owned by this call from here on, and
+    // by their cars once made). The track data is checked before any car is
+    // made, and each car once it is: a stage or a car that cannot make a race
+    // is logged and thrown as Unraceable, and the world is then only fit to
+    // be destroyed.
     void setupRace(unsigned char stage, const std::string& userSceneFile,
                    ICarBehavior* userBehavior, ICarBehavior* aiBehavior);
 
@@ -68,10 +82,15 @@ public:
     // A car as the race set-up makes it: properties from "test.car", the
     // car scene file loaded under its super node, the chassis yawed by -90
     // degrees when `yaw` is set, added to the controller at `position` and
-    // registered. A scene without a chassis leaves a registered car without
-    // a rig (logged).
+    // registered. A scene that cannot make a car (carProblem) leaves a
+    // registered car without a rig (logged).
     Car* addCar(const std::string& name, ICarBehavior* behavior, const std::string& sceneFile,
                 const Ogre::Vector3& position, bool yaw = true);
+    // Why the car `loader` has just built from `sceneFile` cannot race, or
+    // empty when it can: a mesh of it was damaged (and left out), or no
+    // entity gave it a chassis. Car selection asks the same of its cars.
+    static std::string carProblem(const Ogre::CarLoader& loader, const Ogre::SceneNode* chassis,
+                                  const std::string& sceneFile);
 
     // One race frame: the physics step (contacts reach the objects between
     // its substeps), then the registry's update (cars run their behaviours,
@@ -121,4 +140,5 @@ private:
     Car*                                  aiCar;         // "aiCar1" once set up; owned by the registry
     unsigned long                         frameCount;    // frames stepped
     unsigned long long                    elapsedMs;     // race time stepped, milliseconds
+    std::string                           carProblems;   // why cars added so far cannot race; empty when all can
 };

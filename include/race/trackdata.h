@@ -30,6 +30,17 @@ public:
     const std::vector<int>& getWeaponIndices() const { return weaponIndices; }
     const std::vector<int>& getCheckpointIndices() const { return checkpointIndices; }
 
+    // Why these files cannot make a race, or empty when they can; the reason
+    // begins with the file it is about. A race needs a path the computer
+    // driver can follow: at least two waypoints, every "wp" line a usable
+    // position (the gates and pickups count waypoints by their place in the
+    // file, so a skipped one moves every later gate), some length, and a
+    // width above 0. With `gates` (the stage with checkpoints) it also
+    // needs the eight gates whose bits finish a lap, each on a waypoint
+    // that has a previous one to face. Every race set-up asks this before
+    // the cars are made.
+    std::string raceProblem(bool gates) const;
+
     // i += 1, wrapping to 0 after the last waypoint.
     void advance(int& i) const;
     // The point at path distance `distance` from waypoint `start` along the
@@ -47,4 +58,8 @@ private:
     std::vector<int>           weaponIndices;      // waypoint indices of the pickups, file order
     std::vector<int>           checkpointIndices;  // waypoint indices of the gates, file order
     int                        waypointCount;      // waypoints read
+    std::string                trackFile;          // the last ".track" file read, for messages
+    std::string                checkpointFile;     // the last ".chklocation" file read
+    int                        skippedWaypoints;   // "wp" lines that gave no usable position
+    int                        firstSkippedLine;   // line of the first of them (1-based), 0 when none
 };

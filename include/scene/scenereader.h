@@ -48,6 +48,10 @@ public:
     // Entity names of the last parse whose "static" attribute was true / false.
     const std::vector<String>& getStaticObjects() const  { return mStaticObjects; }
     const std::vector<String>& getDynamicObjects() const { return mDynamicObjects; }
+    // Mesh files of the last parse that loaded without usable bounds (a
+    // damaged file: cut short, or bounds that are not finite). Their
+    // entities are left out, so nothing of them reaches the scene graph.
+    const std::vector<String>& getDamagedMeshes() const  { return mDamagedMeshes; }
 
 protected:
     SceneReader();
@@ -64,6 +68,7 @@ protected:
     std::vector<Record> mNodeProperties;   // never filled by the scene format (getProperty)
     std::vector<String> mStaticObjects;    // names of entities with static="true", document order
     std::vector<String> mDynamicObjects;   // names of the other entities, document order
+    std::vector<String> mDamagedMeshes;    // mesh files refused for their bounds, document order
     SceneManager*       mSceneMgr;         // target of the parse; not owned
     SceneNode*          mAttachNode;       // parent of the top-level nodes; not owned
     String              mGroupName;        // resource group of the file, its meshes and skies

@@ -8,6 +8,7 @@
 #include "menus/mainmenustate.h"
 #include "race/car.h"
 #include "race/carroster.h"
+#include "race/raceworld.h"
 #include "race/playstate.h"
 #include "scene/carloader.h"
 
@@ -130,6 +131,13 @@ void CarSelectState::enter()
     camera->setNearClipDistance(1);
 
     Ogre::LogManager::getSingleton().logMessage("[CarSelectState] car selection ready");
+
+    // Back from a race whose files could not make one (the track's, or a
+    // car's): the player is told why (the log has said so already).
+    const std::string refusal = PlayState::getSingletonPtr()->takeRefusal();
+    if (!refusal.empty())
+        trayManager->showOkDialog("Race unavailable",
+                                  "The race cannot start, its files are damaged: " + refusal + ".");
 }
 
 void CarSelectState::createPictures()
@@ -174,10 +182,15 @@ void CarSelectState::loadCars()
         display.setChassisNode(nullptr);
         loader.parseDotScene(&display, 0, CarRoster::player(i).sceneFile, Names::kCarGroup, sceneManager, carNodes[i], "");
         carNodes[i]->setVisible(i == 0, true);
-        // The race loads the same scene; without a chassis there is no car
-        // to drive, and the player is told so when choosing it.
-        carRaces[i] = display.getChassisNode() != nullptr;
-        if (!carRaces[i])
+        // The race loads the same scene; without a chassis, or with a damaged
+        // mesh (left out by the loader), there is no car to drive, and the
+        // player is told so when choosing it.
+        carProblems[i] = RaceWorld::carProblem(loader, display.getChassisNode(), CarRoster::player(i).sceneFile);
+        carRaces[i] = carProblems[i].empty();
+        if (!loader.getDamagedMeshes().empty())
+            Ogre::LogManager::getSingleton().logMessage(
+                std::string("[CarSelectState] ") + CarRoster::player(i).name + ": " + carProblems[i] + "; the car cannot race");
+        else if (!carRaces[i])
             Ogre::LogManager::getSingleton().logMessage(
                 std::string("[CarSelectState] ") + CarRoster::player(i).name + ": '" + CarRoster::player(i).sceneFile +
                 "' gives no chassis; the car cannot race");
@@ -391,9 +404,9 @@ void CarSelectState::buttonHit(OgreBites::Button* button)
             if (carNodes[i] == selectedCar && !carRaces[i])
             {
                 Ogre::LogManager::getSingleton().logMessage(
-                    std::string("[CarSelectState] ") + CarRoster::player(i).name + " cannot race: its scene gave no chassis");
+                    std::string("[CarSelectState] ") + CarRoster::player(i).name + " cannot race: " + carProblems[i]);
                 trayManager->showOkDialog("Car unavailable",
-                                          "This car's files are damaged: it has no chassis to race with. "
+                                          "This car's files are damaged (" + carProblems[i] + "). "
                                           "Choose another car; config/Ogre.log names the file.");
                 return;
             }

@@ -21,6 +21,7 @@ GameState* GameScreens::install(GameManager& game)
     game.adoptState(CarSelectState::getSingletonPtr());
     game.adoptState(StageSelectState::getSingletonPtr());
     race->setPauseState(PauseState::getSingletonPtr());
+    race->setRefusedState(CarSelectState::getSingletonPtr());
 
     // One sound manager a pass, made once the window and input exist and
     // gone before the engine is: the sound reads its files through the

@@ -45,6 +45,11 @@ int HeadlessRunner::run(const HeadlessOptions& options, const std::string& logFi
         engine.getRoot()->destroySceneManager(scene);
         return status;
     }
+    catch (const RaceWorld::Unraceable& e)
+    {
+        err << "ravelin: cannot race: " << e.what() << '\n';
+        return EXIT_FAILED;
+    }
     catch (const Ogre::Exception& e)
     {
         err << "ravelin: the headless race failed: " << e.getDescription() << '\n';
@@ -64,6 +69,11 @@ int HeadlessRunner::replay(const ReplayFile& replay, bool quiet, const std::stri
         const int status = checkReplay(scene, replay, quiet, out);
         engine.getRoot()->destroySceneManager(scene);
         return status;
+    }
+    catch (const RaceWorld::Unraceable& e)
+    {
+        err << "ravelin: cannot replay: " << e.what() << '\n';
+        return EXIT_FAILED;
     }
     catch (const Ogre::Exception& e)
     {

@@ -69,7 +69,8 @@ PlayState::PlayState()
       sceneManager(nullptr), overlayManager(nullptr), trayManager(nullptr), soundManager(nullptr),
       replayFrame(0), replayClock(0), farSky(nullptr),
       physics(nullptr), aiCar(nullptr), userCar(nullptr),
-      carName(CarRoster::player(0).name), pauseState(nullptr), raceOver(false), engineSound(0), engineChannel(-1), aiEngineChannel(-1),
+      carName(CarRoster::player(0).name), pauseState(nullptr), refusedState(nullptr), raceOver(false), engineSound(0),
+      engineChannel(-1), aiEngineChannel(-1),
       startPosition(Ogre::Vector3::ZERO), triggerPulls(0), shotsFired(0)
 {
 }
@@ -169,7 +170,15 @@ void PlayState::enter()
     if (caps && caps->hasCapability(Ogre::RSC_FIXED_FUNCTION))
         viewport->setMaterialScheme(Ogre::MaterialManager::DEFAULT_SCHEME_NAME);
 
-    setupRace();
+    try
+    {
+        setupRace();
+    }
+    catch (const RaceWorld::Unraceable& e)
+    {
+        refuseRace(e.what());
+        return;
+    }
     setupHud();
 
     overlayManager = Ogre::OverlayManager::getSingletonPtr();
@@ -202,6 +211,41 @@ void PlayState::enter()
     startPosition = chassis ? chassis->_getDerivedPosition() : Ogre::Vector3::ZERO;
     Ogre::LogManager::getSingleton().logMessage(
         std::string(kSpeaker) + "race ready on stage " + std::to_string(stage) + " with " + carName);
+}
+
+// The stage's track files or a car's files cannot make a race (the world
+// has logged which and why): what enter() built goes, and the game goes back to the screen
+// that shows the reason. exit() then finds no race and has nothing to do.
+void PlayState::refuseRace(const std::string& reason)
+{
+    refusal = reason;
+    driver.reset();
+    if (replay)
+    {
+        for (std::size_t i = 0; i < tuningBefore.size(); ++i)
+            Tuning::setValue(static_cast<Tuning::Id>(i), tuningBefore[i]);
+        replay.reset();
+    }
+    userCar = nullptr;
+    aiCar = nullptr;
+    physics = nullptr;
+    race.reset();
+    sceneManager->destroyAllCameras();
+    window->removeAllViewports();
+    raceCamera.destroy();
+    soundManager->StopAllSounds();
+    Ogre::LogManager::getSingleton().logMessage(std::string(kSpeaker) + "race refused: " + reason);
+    if (refusedState)
+        changeState(refusedState);
+    else
+        requestShutdown();
+}
+
+std::string PlayState::takeRefusal()
+{
+    std::string reason;
+    reason.swap(refusal);
+    return reason;
 }
 
 void PlayState::setupRace()
@@ -314,6 +358,8 @@ void PlayState::windowResized(unsigned int width, unsigned int)
 
 void PlayState::exit()
 {
+    if (!race)
+        return;   // refused in enter(), which took down what it had built
     {
         Ogre::SceneNode* chassis = userCar->getChassisNode();
         // Along the ground: the car is placed above it and first settles.

@@ -31,7 +31,7 @@ const char* const RaceWorld::AI_CAR_SCENE    = CarRoster::computer().sceneFile;
 
 RaceWorld::RaceWorld(Ogre::SceneManager* sceneManager, std::uint64_t seed)
     : sceneManager(sceneManager), physics(Physics::getSingletonPtr()), track(new TrackData()),
-      random(seed), userCar(nullptr), aiCar(nullptr), frameCount(0), elapsedMs(0)
+      random(seed), userCar(nullptr), aiCar(nullptr), frameCount(0), elapsedMs(0), carProblems()
 {
     physics->initWorld(sceneManager);
     ObjectManager::getSingletonPtr();
@@ -64,6 +64,8 @@ std::string RaceWorld::carSceneFile(const std::string& name)
 void RaceWorld::setupRace(unsigned char stage, const std::string& userSceneFile,
                           ICarBehavior* userBehavior, ICarBehavior* aiBehavior)
 {
+    std::unique_ptr<ICarBehavior> userDriver(userBehavior);
+    std::unique_ptr<ICarBehavior> aiDriver(aiBehavior);
     // Loaded now so that the first shot does not stall on the mesh.
     if (!sceneManager->hasEntity("Bullet1"))
         sceneManager->createEntity("Bullet1", "BULLET.mesh");
@@ -72,12 +74,20 @@ void RaceWorld::setupRace(unsigned char stage, const std::string& userSceneFile,
         addStageZero();
     else
         addTrack3();
+    const std::string problem = track->raceProblem(stage != 0);
+    if (!problem.empty())
+    {
+        Log::line(kWorldSpeaker, "the race cannot start: " + problem);
+        throw Unraceable(problem);
+    }
 
-    userCar = addCar("userCar1", userBehavior, userSceneFile, Ogre::Vector3(0, 2, 0));
+    userCar = addCar("userCar1", userDriver.release(), userSceneFile, Ogre::Vector3(0, 2, 0));
     if (stage == 0)
-        aiCar = addCar("aiCar1", aiBehavior, AI_CAR_SCENE, Ogre::Vector3(-3, 2, 0), false);
+        aiCar = addCar("aiCar1", aiDriver.release(), AI_CAR_SCENE, Ogre::Vector3(-3, 2, 0), false);
     else
-        aiCar = addCar("aiCar1", aiBehavior, AI_CAR_SCENE, Ogre::Vector3(-2, 2, 3));
+        aiCar = addCar("aiCar1", aiDriver.release(), AI_CAR_SCENE, Ogre::Vector3(-2, 2, 3));
+    if (!carProblems.empty())
+        throw Unraceable(carProblems);
 }
 
 void RaceWorld::addTrack3()
@@ -122,16 +132,36 @@ Car* RaceWorld::addCar(const std::string& name, ICarBehavior* behavior, const st
     car->init(sceneManager, track.get(), behavior);
     Ogre::CarLoader loader;
     loader.parseDotScene(car, 0, sceneFile, Names::kCarGroup, sceneManager, car->getSuperNode(), "");
-    if (car->getChassisNode())
+    const std::string problem = carProblem(loader, car->getChassisNode(), sceneFile);
+    if (problem.empty())
     {
         if (yaw)
             car->getChassisNode()->yaw(Ogre::Degree(-90), Ogre::Node::TS_WORLD);
         CarController::getSingletonPtr()->add(car, position);
     }
     else
-        Log::line(kWorldSpeaker, name + " has no chassis after loading '" + sceneFile + "'");
+    {
+        Log::line(kWorldSpeaker, name + " cannot race: " + problem);
+        carProblems += (carProblems.empty() ? "" : "; ") + problem;
+    }
     ObjectManager::getSingletonPtr()->add(car);
     return car;
+}
+
+std::string RaceWorld::carProblem(const Ogre::CarLoader& loader, const Ogre::SceneNode* chassis,
+                                  const std::string& sceneFile)
+{
+    const std::vector<std::string>& damaged = loader.getDamagedMeshes();
+    if (!damaged.empty())
+    {
+        std::string names;
+        for (const std::string& mesh : damaged)
+            names += (names.empty() ? "" : ", ") + mesh;
+        return sceneFile + ": " + names + (damaged.size() == 1 ? " is" : " are") + " damaged (no usable bounds)";
+    }
+    if (!chassis)
+        return sceneFile + ": gives no chassis";
+    return std::string();
 }
 
 // The order is the contract every world object relies on: physics first,

@@ -33,12 +33,13 @@ namespace
 }
 
 TrackData::TrackData()
-    : width(0.0f), widthSq(0.0f), waypointCount(0)
+    : width(0.0f), widthSq(0.0f), waypointCount(0), skippedWaypoints(0), firstSkippedLine(0)
 {
 }
 
 void TrackData::loadTrack(const std::string& fileName)
 {
+    trackFile = fileName;
     KeywordReader reader(fileName);
     while (reader.more())
     {
@@ -63,6 +64,8 @@ void TrackData::loadTrack(const std::string& fileName)
                 Log::line("TrackData", fileName + " line " + std::to_string(reader.keywordLine()) + ": waypoint (" + Ogre::StringConverter::toString(x) + ", " +
                                        Ogre::StringConverter::toString(y) + ", " + Ogre::StringConverter::toString(z) +
                                        ") is not a usable position; skipped");
+                if (skippedWaypoints++ == 0)
+                    firstSkippedLine = reader.keywordLine();
                 continue;
             }
             waypoints.push_back(Ogre::Vector3(x, y, z));
@@ -113,7 +116,44 @@ void TrackData::loadWeaponLocations(const std::string& fileName)
 
 void TrackData::loadCheckpointLocations(const std::string& fileName)
 {
+    checkpointFile = fileName;
     loadLocations(fileName, checkpointIndices);
+}
+
+std::string TrackData::raceProblem(bool gates) const
+{
+    using Ogre::StringConverter;
+    const std::string track = trackFile.empty() ? std::string("the track") : trackFile;
+    if (skippedWaypoints > 0)
+        return track + ": the waypoint on line " + StringConverter::toString(firstSkippedLine) +
+               " is not a usable position, so every later waypoint, pickup and gate would be out of place";
+    if (waypointCount < 2)
+        return track + ": " + StringConverter::toString(waypointCount) +
+               (waypointCount == 1 ? " waypoint" : " waypoints") + " (missing or empty file?); a path needs at least 2";
+    float length = 0.0f;
+    for (int i = 0; i < waypointCount; ++i)
+        length += (waypoints[static_cast<size_t>((i + 1) % waypointCount)] - waypoints[static_cast<size_t>(i)]).length();
+    if (!(length > 0.0f) || !std::isfinite(length))
+        return track + ": every waypoint stands on the same point; the path has no length";
+    if (!(width > 0.0f))
+        return track + ": no path width above 0 (a \"width\" line)";
+    if (!gates)
+        return std::string();
+
+    const std::string file = checkpointFile.empty() ? std::string("the checkpoint file") : checkpointFile;
+    const int needed = Checkpoint::GATES_PER_LAP;
+    if (static_cast<int>(checkpointIndices.size()) < needed)
+        return file + ": " + StringConverter::toString(checkpointIndices.size()) + " gates (missing or empty file?); a lap needs " +
+               StringConverter::toString(needed);
+    for (int j = 0; j < needed; ++j)
+    {
+        const int c = checkpointIndices[static_cast<size_t>(j)];
+        if (c < 1 || c >= waypointCount)
+            return file + ": gate " + StringConverter::toString(j) + " names waypoint " + StringConverter::toString(c) +
+                   ", but " + track + " gave " + StringConverter::toString(waypointCount) +
+                   " (a gate needs a waypoint with a previous one); no car could finish";
+    }
+    return std::string();
 }
 
 void TrackData::loadAll(const std::string& trackFile, const std::string& weaponFile,

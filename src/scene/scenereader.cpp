@@ -7,6 +7,7 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -25,6 +26,21 @@ TiXmlElement* child(TiXmlElement* xml, const char* name)
 TiXmlElement* next(TiXmlElement* xml, const char* name)
 {
     return xml->NextSiblingElement(name);
+}
+
+bool finite(const Vector3& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// Bounds a mesh can be drawn and given a body with: a finite box that holds
+// something, and a finite sphere around it.
+bool usableBounds(const Mesh& mesh)
+{
+    const AxisAlignedBox& box = mesh.getBounds();
+    const Real radius = mesh.getBoundingSphereRadius();
+    return box.isFinite() && finite(box.getMinimum()) && finite(box.getMaximum()) &&
+           std::isfinite(radius) && radius > 0;
 }
 
 // TinyXML parses, copies and frees elements recursively, and so does the
@@ -182,6 +198,7 @@ void SceneReader<Loader, Record>::readScene(const String& sceneName, const Strin
     mPrependNode = prependNode;
     mStaticObjects.clear();
     mDynamicObjects.clear();
+    mDamagedMeshes.clear();
 
     // The document is owned here and dies with this call, however it ends
     // (an exception from an unprotected light or camera included).
@@ -352,9 +369,19 @@ void SceneReader<Loader, Record>::processEntity(TiXmlElement* xml, SceneNode* no
     Entity* entity = nullptr;
     try
     {
-        MeshManager::getSingleton().load(meshFile, mGroupName,
-                                         HardwareBuffer::HBU_STATIC_WRITE_ONLY,
-                                         HardwareBuffer::HBU_STATIC_WRITE_ONLY, true, true);
+        MeshPtr mesh = MeshManager::getSingleton().load(meshFile, mGroupName,
+                                                        HardwareBuffer::HBU_STATIC_WRITE_ONLY,
+                                                        HardwareBuffer::HBU_STATIC_WRITE_ONLY, true, true);
+        // A mesh file cut short loads without its bounds (they come last),
+        // and with vertices that were never read; such a mesh would carry
+        // garbage, NaN among it, into the scene graph and the physics.
+        if (!usableBounds(*mesh))
+        {
+            log("Error: mesh '" + meshFile + "' has no usable bounds (a damaged file?); entity '" + name +
+                "' is left out");
+            mDamagedMeshes.push_back(meshFile);
+            return;
+        }
         entity = self().createEntity(name, meshFile);
         entity->setCastShadows(castShadows);
         node->attachObject(entity);

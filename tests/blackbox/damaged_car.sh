@@ -1,20 +1,32 @@
 #!/usr/bin/env bash
-# A player's car whose files are damaged (its scene cut in half) cannot
-# race: "Apply Changes" on it keeps the player in car selection with a
-# message that says why, instead of starting a race without a car. Another
-# car still races, and the game ends normally.
+# A player's car whose files are damaged (its scene cut in half, or its body
+# mesh cut in half) cannot race: "Apply Changes" on it keeps the player in
+# car selection with a message that says why, instead of starting a race
+# without a car or with a car of garbage. Another car still races, and the
+# game ends normally. One run of the game for each damage.
 # Runs in a private copy of the game directory.
 #   bash damaged_car.sh GAME_DIR
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/lib/gamerun.sh"
 gamerun_setup damaged_car "${1:?game directory}"
 
-# The private copy gets its own car folder with the first car's scene cut in half.
-rm "$work/media/car"
+# The file cut in half, and the line car selection notes the car with.
+cases=(
+    "duneCar_v2.scene|car1: 'duneCar_v2.scene' gives no chassis"
+    "duneCar_v2_body.mesh|car1: duneCar_v2.scene: duneCar_v2_body.mesh is damaged (no usable bounds)"
+)
+for entry in "${cases[@]}"; do
+damaged="${entry%%|*}"
+noticed="${entry#*|}"
+say "$damaged cut in half"
+rm -f "$log"
+
+# The private copy gets its own car folder with the first car's file cut in half.
+rm -rf "$work/media/car"
 cp -rL "$game/media/car" "$work/media/car"
-scene="$work/media/car/duneCar_v2.scene"
-[ -f "$scene" ] || fail "no duneCar_v2.scene in the game directory"
-head -c $(( $(stat -c %s "$scene") / 2 )) "$scene" > "$scene.half" && mv "$scene.half" "$scene"
+file="$work/media/car/$damaged"
+[ -f "$file" ] || fail "no $damaged in the game directory"
+head -c $(( $(stat -c %s "$file") / 2 )) "$file" > "$file.half" && mv "$file.half" "$file"
 
 start_game=(640 362)       # main menu, first button of the centre tray
 third_picture=(1042 477)   # car selection, the third carousel picture at rest
@@ -26,14 +38,14 @@ quit_game=(640 430)        # main menu, third button of the centre tray
 gamerun_start
 wait_log "Finished loading resource group RTShaderSystemMaterialsGroup" 240 || fail "no main menu"
 click_until "${start_game[@]}" "\[CarSelectState\] car selection ready" 20 || fail "\"Start Game\" did not open car selection"
-grep -q "car1: 'duneCar_v2.scene' gives no chassis" "$log" || fail "car selection did not notice the damaged car"
+grep -qF "$noticed" "$log" || fail "car selection did not notice the damaged car"
 
 # The first car is on show: Apply is refused with a message.
 sleep 1
 click_until "${apply[@]}" "car1 cannot race" 10 || fail "\"Apply Changes\" on the damaged car was not refused"
 sleep 1
 kill -0 "$game_pid" 2>/dev/null || fail "the program ended"
-grep -q "\[PlayState\] race ready" "$log" && fail "a race started without a chassis"
+grep -q "\[PlayState\] race ready" "$log" && fail "a race started with the damaged car"
 say "refused"
 
 # The message goes with OK (clicked until it has gone: the next click on the
@@ -53,4 +65,6 @@ click_until "${quit_race[@]}" "\[PlayState\] race left" || fail "\"Quit to Main 
 sleep 1
 click_until_exit "${quit_game[@]}" 30 || fail "the program is still running"
 [ "$exit_code" -eq 0 ] || fail "exit code $exit_code"
+say "$damaged refused"
+done
 say "ok"

@@ -5,10 +5,12 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
 
+#include "gamedirectory.h"
 #include "gamerun.h"
 #include "race/tuning.h"
 #include "scratchdir.h"
@@ -130,6 +132,53 @@ TEST(HeadlessRace, ReportFileThatCannotBeWrittenFailsTheRun)
     EXPECT_EQ(1, run.status);
     EXPECT_NE(std::string::npos, readFile(err).find("cannot write the report")) << readFile(err);
     std::remove(err.c_str());
+}
+
+// Track or car files that cannot make a race end the headless race before
+// it starts: one line naming the file and why, status 1, no summary.
+TEST(HeadlessRace, FilesThatCannotRaceAreRefusedWithOneLineAndStatusOne)
+{
+    const std::string realTrack = readFile(std::string(RAVELIN_GAME_DIR) + "/Track3.track");
+    ASSERT_FALSE(realTrack.empty());
+    const std::string body = readFile(std::string(RAVELIN_GAME_DIR) + "/media/car/duneCar_v2_body.mesh");
+    ASSERT_FALSE(body.empty());
+    const struct { const char* file; std::string text; const char* reason; } rows[] = {
+        // The player's car (car1) with its body mesh cut in half.
+        { "media/car/duneCar_v2_body.mesh", body.substr(0, body.size() / 2),
+          "duneCar_v2.scene: duneCar_v2_body.mesh is damaged (no usable bounds)" },
+        { "Track3.track",       "",                          "Track3.track: 0 waypoints" },
+        { "Track3.track",       "wp nan nan nan\n" + realTrack, "Track3.track: the waypoint on line 1 is not a usable" },
+        { "Track3.track",       "wp 1 0 2\nwidth 5\n",       "Track3.track: 1 waypoint " },
+        { "Track3.track",       "wp 1 0 2\nwp 1 0 2\nwidth 5\n", "Track3.track: every waypoint stands on the same point" },
+        { "Track3.chklocation", "",                          "Track3.chklocation: 0 gates" },
+        { "Track3.chklocation", "index 12\nindex 26\nindex 39\nindex 53\nindex 66\nindex 80\nindex 93\n",
+          "Track3.chklocation: 7 gates" },
+        { "Track3.chklocation", "index 12\nindex 26\nindex 39\nindex 53\nindex 66\nindex 80\nindex 93\nindex 500\n",
+          "Track3.chklocation: gate 7 names waypoint 500" },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(std::string(row.file) + ": " + row.text.substr(0, 40));
+        GameDirectory directory;
+        // A file in a linked media folder is changed in a copy of the folder.
+        const std::filesystem::path folder = std::filesystem::path(row.file).parent_path();
+        if (!folder.empty() && std::filesystem::is_symlink(folder))
+        {
+            const std::filesystem::path target = std::filesystem::read_symlink(folder);
+            std::filesystem::remove(folder);
+            std::filesystem::copy(target, folder, std::filesystem::copy_options::recursive);
+        }
+        std::filesystem::remove(row.file);
+        std::ofstream(row.file, std::ios::binary) << row.text;
+        const std::string err = directory.path() + "/err.txt";
+        const GameRun run = runGameIn(directory.path(), "--headless --car car1 --seconds 5", err);
+        EXPECT_EQ(1, run.status) << run.out;
+        EXPECT_EQ("", run.out);
+        const std::string text = readFile(err);
+        EXPECT_EQ(1, std::count(text.begin(), text.end(), '\n')) << text;
+        EXPECT_NE(std::string::npos, text.find(std::string("ravelin: cannot race: ") + row.reason)) << text;
+        EXPECT_NE(std::string::npos, directory.read("config/headless.log").find(row.reason));
+    }
 }
 
 // A replay that cannot be used ends the program at once, window or not:

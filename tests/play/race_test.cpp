@@ -1,6 +1,7 @@
 // The race and the menus around it, played in-process on the real engine in
 // a real window: main menu -> car selection -> race -> pause -> main menu and
 // a second race, with input injected through the game manager's handlers.
+#include "gamedirectory.h"
 #include "gamedriver.h"
 
 #include "console/ogreconsole.h"
@@ -25,6 +26,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
 
 namespace
 {
@@ -398,6 +402,34 @@ TEST(Race, StageZeroRaces)
     quitRace(game);
     quitGame(game);
     EXPECT_TRUE(game.run());
+}
+
+// Track files that cannot make a race (here a gate file with no gates):
+// "Apply Changes" comes back to car selection with the reason shown, nothing
+// of the race is left, and the game goes on.
+TEST(Race, TrackThatCannotRaceReturnsToCarSelection)
+{
+    auto game = std::make_unique<GameDriver>();
+    GameDirectory directory;   // entered after the driver's own game directory
+    std::filesystem::remove("Track3.chklocation");
+    std::ofstream("Track3.chklocation").close();
+    startGame(*game);
+    game->then([] { return GameDriver::clickWidget("Apply"); });
+    game->then([]
+    {
+        EXPECT_EQ(GameDriver::top(), carSelect());
+        EXPECT_EQ(GameDriver::stackSize(), 1u);
+        EXPECT_TRUE(GameDriver::trays()->isDialogVisible());
+        EXPECT_EQ(race()->takeRefusal(), "");   // taken by car selection
+        EXPECT_EQ(ObjectManager::peekSingletonPtr(), nullptr);
+        GameDriver::trays()->closeDialog();
+        return true;
+    });
+    game->then([] { return GameDriver::clickWidget("Back"); });
+    game->then([] { return GameDriver::top() == MainMenuState::getSingletonPtr(); });
+    quitGame(*game);
+    EXPECT_TRUE(game->run());
+    game.reset();   // the game goes before its directory
 }
 
 // The mini-map, the result lines and the car files, as pure rules.

@@ -68,6 +68,49 @@ TEST(CorruptTrackFile, EndsInAUsablePath)
     }
 }
 
+// Track files that cannot make a race: the race set-up asks raceProblem,
+// whose reason names the file and why; files that can race give none.
+TEST(UnraceableTrack, ReasonNamesTheFileAndWhy)
+{
+    const std::string path = "wp 0 0 0\nwp 4 0 0\nwp 8 0 0\nwp 8 0 4\nwp 4 0 4\nwp 0 0 4\nwp 0 0 2\nwp 0 0 1\nwp 0 0 0.5\nwidth 3\n";
+    const std::string gates = "index 1\nindex 2\nindex 3\nindex 4\nindex 5\nindex 6\nindex 7\nindex 8\n";
+    struct Row { const char* what; std::string track; std::string chk; bool withGates; const char* reason; };
+    const Row rows[] = {
+        { "whole",              path, gates, true,  "" },
+        { "plain stage",        path, "",    false, "" },
+        { "spawn lines",        path, "index 1\nspawn 0\n" + gates.substr(8), true, "" },
+        { "empty track",        "", gates, true,                       "t.track: 0 waypoints" },
+        { "NaN waypoint",       "wp nan nan nan\n" + path, gates, true, "t.track: the waypoint on line 1 is not a usable position" },
+        { "one waypoint",       "wp 1 0 2\nwidth 3\n", gates, false,  "t.track: 1 waypoint " },
+        { "all on one point",   "wp 1 0 2\nwp 1 0 2\nwp 1 0 2\nwidth 3\n", "", false, "t.track: every waypoint stands on the same point" },
+        { "no width",           "wp 0 0 0\nwp 4 0 0\n", "", false,   "t.track: no path width above 0" },
+        { "width 0",            "wp 0 0 0\nwp 4 0 0\nwidth 0\n", "", false, "t.track: no path width above 0" },
+        { "empty gates",        path, "", true,                        "t.chklocation: 0 gates" },
+        { "seven gates",        path, gates.substr(8), true,           "t.chklocation: 7 gates" },
+        { "gate at waypoint 0", path, "index 0\n" + gates.substr(8), true, "t.chklocation: gate 0 names waypoint 0" },
+        { "gate past the path", path, gates.substr(0, gates.size() - 8) + "index 9\n", true, "t.chklocation: gate 7 names waypoint 9" },
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        ScratchDir dir;
+        const std::string track = dir.write("t.track", row.track);
+        const std::string chk = dir.write("t.chklocation", row.chk);
+        LogCapture log;
+        TrackData data;
+        data.loadTrack(track);
+        data.loadCheckpointLocations(chk);
+        const std::string reason = data.raceProblem(row.withGates);
+        if (!*row.reason)
+            EXPECT_EQ("", reason);
+        else
+        {
+            EXPECT_NE(std::string::npos, reason.find(row.reason)) << reason;
+            EXPECT_EQ(0u, reason.find(dir.path())) << reason;   // the file comes first, as given
+        }
+    }
+}
+
 // Location files only carry indices; an index that names no waypoint (or no
 // previous one, for a gate) is dropped by loadAll with one line each, so
 // none of these rows creates a pickup or a gate.

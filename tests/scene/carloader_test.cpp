@@ -5,6 +5,7 @@
 
 #include "physics/physics.h"
 #include "race/car.h"
+#include "race/raceworld.h"
 #include "sceneenvironment.h"
 
 #include <Ogre.h>
@@ -100,6 +101,31 @@ TEST_F(CarLoaderTest, EntityNamesPickTheChassisAndTheWheels)
 
 // Inside a node the car loader builds entities before child nodes, so a
 // body whose wheels hang below it is known before any wheel.
+// A mesh file cut short loads without its bounds and with vertices never
+// read: its entity is left out with one line naming the mesh, so the body
+// gives no chassis and nothing of it reaches a node; the race and car
+// selection then refuse the car.
+TEST_F(CarLoaderTest, DamagedMeshIsLeftOutAndNamed)
+{
+    const std::string whole =
+        Ogre::ResourceGroupManager::getSingleton().openResource("box.mesh", kGroup)->getAsString();
+    writeFile("halfbox.mesh", whole.substr(0, whole.size() / 2));
+    load("<node name=\"bodyNode\"><entity name=\"body\" meshFile=\"halfbox.mesh\"/></node>" +
+         part("frontWheelLeft", "x=\"1\" y=\"0\" z=\"2\""));
+
+    EXPECT_EQ(nullptr, car->getChassisNode());
+    EXPECT_EQ(std::vector<std::string>{"halfbox.mesh"}, loader.getDamagedMeshes());
+    EXPECT_EQ(1, countLog("[CarLoader] Error: mesh 'halfbox.mesh' has no usable bounds", true));
+    EXPECT_FALSE(child(superNode, 0)->getAttachedObjectIterator().hasMoreElements());
+    EXPECT_EQ("car.scene: halfbox.mesh is damaged (no usable bounds)",
+              RaceWorld::carProblem(loader, car->getChassisNode(), "car.scene"));
+
+    // The next parse starts with a clean list.
+    load(part("chassisbody", "x=\"0\" y=\"0.5\" z=\"0\""));
+    EXPECT_TRUE(loader.getDamagedMeshes().empty());
+    EXPECT_EQ("", RaceWorld::carProblem(loader, car->getChassisNode(), "car.scene"));
+}
+
 TEST_F(CarLoaderTest, EntitiesComeBeforeChildNodes)
 {
     load("<node><position y=\"0.5\"/><entity name=\"body\" meshFile=\"box.mesh\"/>"

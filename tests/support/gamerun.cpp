@@ -7,8 +7,12 @@
 
 GameRun runGame(const std::string& arguments, const std::string& errFile)
 {
-    const std::string command = std::string("cd '") + RAVELIN_GAME_DIR + "' && ./ravelin " + arguments +
-                                " 2>'" + errFile + "'";
+    return runGameIn(RAVELIN_GAME_DIR, arguments, errFile);
+}
+
+GameRun runGameIn(const std::string& gameDirectory, const std::string& arguments, const std::string& errFile)
+{
+    const std::string command = "cd '" + gameDirectory + "' && ./ravelin " + arguments + " 2>'" + errFile + "'";
     GameRun run{-1, ""};
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe)

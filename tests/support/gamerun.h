@@ -12,6 +12,8 @@ struct GameRun
 };
 
 GameRun runGame(const std::string& arguments, const std::string& errFile);
+// The same from another game directory (a GameDirectory's copy).
+GameRun runGameIn(const std::string& gameDirectory, const std::string& arguments, const std::string& errFile);
 
 // The whole of a file as bytes; empty when it cannot be read.
 std::string readFile(const std::string& path);
