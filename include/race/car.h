@@ -94,6 +94,9 @@ public:
     float            speed;                     // |velocity . chassis forward| (units/s)
 
 private:
+    // How the chassis stands after a respawn at the start: upright, facing
+    // down the track.
+    Ogre::Quaternion respawnOrientation() const;
     // Reads one numeric property value into `field`; refused values keep it.
     void readNumber(KeywordReader& reader, const std::string& key, int maxChars, float& field);
 

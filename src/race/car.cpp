@@ -257,16 +257,7 @@ void Car::update(unsigned long elapsedMs)
         checkpointMask = 0;
         controller->remove(this);
         if (chassisNode)
-        {
-            // Upright again: local +Y turned by the shortest arc to world up.
-            // (A car lying exactly on its roof turns about its forward axis;
-            // a look-at would pick its own up axis there and leave it upside
-            // down for good.)
-            const Ogre::Quaternion orientation = chassisNode->_getDerivedOrientation();
-            const Ogre::Quaternion turn = (orientation * Ogre::Vector3::UNIT_Y)
-                .getRotationTo(Ogre::Vector3::UNIT_Y, orientation * Ogre::Vector3::UNIT_Z);
-            chassisNode->rotate(turn, Ogre::Node::TS_WORLD);
-        }
+            chassisNode->setOrientation(respawnOrientation());
         controller->add(this, Ogre::Vector3(0.0f, 1.0f, 0.0f));
     }
     if (alive && wallTime >= WALL_COOLDOWN_S)
@@ -282,6 +273,26 @@ void Car::update(unsigned long elapsedMs)
             ledger.recordDamage(RaceLedger::DAMAGE_OVERTURNED, hitPoints - OVERTURNED_HIT_POINTS, 0.0f);
         hitPoints = OVERTURNED_HIT_POINTS;
     }
+}
+
+Ogre::Quaternion Car::respawnOrientation() const
+{
+    // The car goes back to the start (its super node stands at waypoint 0),
+    // upright and facing down the track: from waypoint 0 towards waypoint 1.
+    if (track && track->getWaypointCount() > 1)
+    {
+        Ogre::Vector3 ahead = track->getWaypoint(1) - track->getWaypoint(0);
+        ahead.y = 0.0f;
+        if (ahead.squaredLength() > 1e-6f)
+            return Ogre::Vector3::UNIT_Z.getRotationTo(ahead.normalisedCopy(), Ogre::Vector3::UNIT_Y);
+    }
+    // Without a track to follow: upright again, local +Y turned by the
+    // shortest arc to world up. (A car lying exactly on its roof turns about
+    // its forward axis; a look-at would pick its own up axis there and leave
+    // it upside down for good.)
+    const Ogre::Quaternion orientation = chassisNode->_getDerivedOrientation();
+    return (orientation * Ogre::Vector3::UNIT_Y)
+               .getRotationTo(Ogre::Vector3::UNIT_Y, orientation * Ogre::Vector3::UNIT_Z) * orientation;
 }
 
 const char* Car::respawnCauseName(RespawnCause cause)

@@ -1,10 +1,14 @@
 #include "race/carcontroller.h"
 
+#include <algorithm>
+
 #include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
 #include <OgreSceneNode.h>
+#include <btBulletDynamicsCommon.h>
 
 #include "physics/collisiongroups.h"
 #include "physics/physics.h"
+#include "physics/rigidbody.h"
 #include "race/car.h"
 #include "race/tuning.h"
 
@@ -28,6 +32,18 @@ namespace
 
     enum Wheel { FRONT_LEFT = 0, FRONT_RIGHT = 1, REAR_LEFT = 2, REAR_RIGHT = 3 };
 
+    // Traction. A driven wheel whose tyre turns faster than the road passes
+    // under it (or slower, braking) has used its grip on the drive and has
+    // none left to hold the car's line. So the drive asks no more of a
+    // wheel than its tyre carries standing (its load times the grip), and
+    // eases off further while the wheel still slips past a small allowance,
+    // as the load moves off it; the allowance grows a little with speed, as
+    // a tyre's does.
+    const float TYRE_GRIP      = 0.85f;   // share of the load a tyre carries before it spins
+    const float GRAVITY        = 9.81f;   // the physics world's, units/s^2
+    const float SLIP_ALLOWED   = 4.0f;    // units/s of slip the full drive is given at, standing
+    const float SLIP_PER_SPEED = 0.1f;    // and this share of the wheel's speed on top
+
     // A node's local axis as a world direction, the way the node reports it.
     Ogre::Vector3 localAxis(Ogre::SceneNode* node, const Ogre::Vector3& axis)
     {
@@ -44,6 +60,47 @@ namespace
         if (!joint || joint->getConstraintType() != D6_SPRING_2_CONSTRAINT_TYPE)
             return nullptr;
         return static_cast<btGeneric6DofSpring2Constraint*>(joint);
+    }
+
+    // Radius of a wheel's body, from its shape.
+    float radiusOf(RigidBody* body)
+    {
+        btVector3 low, high;
+        body->getBulletRigidBody()->getCollisionShape()->getAabb(btTransform::getIdentity(), low, high);
+        return 0.5f * (high.x() - low.x());
+    }
+
+    // Share (0 to 1) of `torque` a driven wheel can take now: no more than
+    // its tyre carries under `load` (newtons, standing), and less while it
+    // outruns the road in the torque's direction by more than the allowance.
+    float traction(Physics* physics, Ogre::SceneNode* wheel, const Ogre::Vector3& up, float load, float torque)
+    {
+        RigidBody* body = physics->findBody(wheel);
+        if (!body || torque == 0.0f)
+            return 1.0f;
+        const float radius = radiusOf(body);
+        const float carried = std::min(1.0f, TYRE_GRIP * load * radius / std::fabs(torque));
+        // The wheel's own forward axis turns with its spin; where it rolls
+        // is across its axle in the chassis's ground plane. A turn about +X
+        // rolls it towards +Z.
+        const Ogre::Vector3 axle = wheel->_getDerivedOrientation() * Ogre::Vector3::UNIT_X;
+        const Ogre::Vector3 forward = axle.crossProduct(up).normalisedCopy();
+        const float face = physics->getAngularVelocity(wheel).dotProduct(axle) * radius;
+        const float road = physics->getLinearVelocity(wheel).dotProduct(forward);
+        const float slip = (torque > 0.0f ? 1.0f : -1.0f) * (face - road);
+        const float allowed = SLIP_ALLOWED + SLIP_PER_SPEED * std::fabs(road);
+        return std::min(carried, Ogre::Math::Clamp(1.5f - 0.5f * slip / allowed, 0.0f, 1.0f));
+    }
+
+    // Standing load on each front wheel, newtons: its own weight and its
+    // share of the chassis's, by where the axles stand against the centre
+    // of mass (the chassis origin).
+    float frontWheelLoad(Car* car)
+    {
+        const float front = car->getWheelOffset(FRONT_LEFT).z;
+        const float rear = car->getWheelOffset(REAR_LEFT).z;
+        const float share = front > rear ? Ogre::Math::Clamp(-rear / (front - rear), 0.0f, 1.0f) : 0.5f;
+        return GRAVITY * car->getMass() * (WHEEL_MASS_FRACTION + 0.5f * share);
     }
 }
 
@@ -146,9 +203,16 @@ void CarController::drive(Car* car, float torque)
     const float k = (car->isBoosting() ? Tuning::get(Tuning::BOOST_FACTOR) : 1.0f) *
                     Tuning::get(Tuning::DRIVE_POWER_SCALE);
     Physics* physics = Physics::getSingletonPtr();
+    const Ogre::Vector3 up = car->getChassisNode()->_getDerivedOrientation() * Ogre::Vector3::UNIT_Y;
+    // Both driven wheels get the same share, the one the wheel with less
+    // grip can carry: a drive that favoured one wheel would turn the car.
+    float share = 1.0f;
     for (int i : { FRONT_LEFT, FRONT_RIGHT })
-        if (car->getWheelNode(i))
-            physics->applyLocalTorque(car->getWheelNode(i), Ogre::Vector3::UNIT_X, torque * k);
+        if (Ogre::SceneNode* wheel = car->getWheelNode(i))
+            share = std::min(share, traction(physics, wheel, up, frontWheelLoad(car), torque * k));
+    for (int i : { FRONT_LEFT, FRONT_RIGHT })
+        if (Ogre::SceneNode* wheel = car->getWheelNode(i))
+            physics->applyLocalTorque(wheel, Ogre::Vector3::UNIT_X, torque * k * share);
 }
 
 void CarController::steer(Car* car, float fraction)

@@ -63,6 +63,34 @@ namespace
                     car, manoeuvre, o.topSpeed * Car::MPH_PER_UNIT, o.lowestUp, o.finalUp, o.respawns);
     }
 
+    // The frame lengths of a run at `nominalMs`: steady at 16 ms (60 frames a
+    // second), otherwise each frame 0.5 to 1.5 times the nominal length, as
+    // a loaded machine gives, from a fixed sequence.
+    class Frames
+    {
+    public:
+        explicit Frames(unsigned long nominal) : nominalMs(nominal), seed(nominal) {}
+        unsigned long next()
+        {
+            if (nominalMs == 16)
+                return nominalMs;
+            seed = seed * 1103515245u + 12345u;
+            return nominalMs / 2 + (seed >> 8) % (nominalMs + 1);
+        }
+
+    private:
+        unsigned long nominalMs;
+        unsigned long seed;
+    };
+    const unsigned long FRAME_RATES_MS[] = { 16, 33, 50, 120 };
+
+    // Heading of the car in the ground plane, radians.
+    float headingOf(Car* car)
+    {
+        const Ogre::Vector3 f = car->getChassisNode()->_getDerivedOrientation() * Ogre::Vector3::UNIT_Z;
+        return std::atan2(f.x, f.z);
+    }
+
     // Steps `seconds` with W held, keeping the lowest up value.
     void watch(RaceWorld& world, Car* car, float seconds, Outcome& o)
     {
@@ -124,21 +152,20 @@ TEST(Stability, TopSpeedInputsKeepEveryCarOnItsWheels)
 // the world advances exactly as far as the clock.
 TEST(FrameRate, WDrivesTheSameAtAnyFrameRate)
 {
-    const unsigned long nominalMs[] = { 16, 33, 50, 120 };
     float speedAt60 = 0.0f, distanceAt60 = 0.0f;
-    for (unsigned long ms : nominalMs)
+    for (unsigned long ms : FRAME_RATES_MS)
     {
         SCOPED_TRACE(std::to_string(ms) + " ms frames");
         RaceWorld world{headless::sceneManager(), 7};
         world.setupRace(1, PLAYER_CARS[2], new UserCarBehavior(), new AICarBehavior());
         Car* car = world.getUserCar();
         const Ogre::Vector3 start = car->getChassisNode()->_getDerivedPosition();
-        unsigned long seed = ms, elapsed = 0;
+        Frames frames(ms);
+        unsigned long elapsed = 0;
         auto runFor = [&](unsigned long until) {
             while (elapsed < until)
             {
-                seed = seed * 1103515245u + 12345u;
-                const unsigned long frame = ms == 16 ? ms : ms / 2 + (seed >> 8) % (ms + 1);
+                const unsigned long frame = frames.next();
                 world.step(frame);
                 elapsed += frame;
             }
@@ -157,6 +184,90 @@ TEST(FrameRate, WDrivesTheSameAtAnyFrameRate)
         EXPECT_NEAR(car->speed, speedAt60, 0.03f * speedAt60);
         EXPECT_NEAR(distance, distanceAt60, 0.05f * distanceAt60);
         UserCarBehavior::releaseAll();
+    }
+}
+
+// W alone goes where the car points: from standing on open ground, W held
+// for 8 s and no other key, every car at every frame rate of the frame-rate
+// test keeps its heading within half a degree and its line within half a
+// unit sideways, the whole way.
+TEST(StraightLine, WAloneHoldsTheLineOfEveryCarAtEveryFrameRate)
+{
+    for (const char* sceneFile : ALL_CARS)
+        for (unsigned long ms : FRAME_RATES_MS)
+        {
+            SCOPED_TRACE(std::string(sceneFile) + ", " + std::to_string(ms) + " ms frames");
+            RaceWorld world{headless::sceneManager()};
+            world.addFloor();
+            Car* car = world.addCar("userCar1", new UserCarBehavior(), sceneFile, Ogre::Vector3(0, 1, 0));
+            Frames frames(ms);
+            unsigned long elapsed = 0;
+            while (elapsed < 1000)
+            {
+                const unsigned long frame = frames.next();
+                world.step(frame);
+                elapsed += frame;
+            }
+            const float heading = headingOf(car);
+            const Ogre::Vector3 start = car->getChassisNode()->_getDerivedPosition();
+            const Ogre::Vector3 side(std::cos(heading), 0.0f, -std::sin(heading));
+            float turned = 0.0f, drift = 0.0f;
+            press(OIS::KC_W);
+            for (elapsed = 0; elapsed < 8000;)
+            {
+                const unsigned long frame = frames.next();
+                world.step(frame);
+                elapsed += frame;
+                const float turn = std::remainder(headingOf(car) - heading, Ogre::Math::TWO_PI);
+                turned = std::max(turned, std::fabs(Ogre::Radian(turn).valueDegrees()));
+                drift = std::max(drift, std::fabs((car->getChassisNode()->_getDerivedPosition() - start).dotProduct(side)));
+            }
+            UserCarBehavior::releaseAll();
+            const float travelled = car->getChassisNode()->_getDerivedPosition().distance(start);
+            std::printf("[ straight  ] %-26s %3lu ms frames: %5.1f mph after %5.1f units, heading %4.2f deg, "
+                        "sideways %4.2f units, respawns %d\n", sceneFile, ms, car->speed * Car::MPH_PER_UNIT,
+                        travelled, turned, drift, car->getRespawnCount());
+            EXPECT_LE(turned, 0.5f);
+            EXPECT_LE(drift, 0.5f);
+            EXPECT_EQ(0, car->getRespawnCount());
+        }
+}
+
+// After a respawn the car stands at the start facing down the track (from
+// waypoint 0 towards waypoint 1), whichever way it lay when it came to grief
+// and for either of its own causes: upside down, or wrecked.
+TEST(Respawn, TheCarFacesDownTheTrack)
+{
+    struct Row { const char* cause; bool upsideDown; };
+    const Row rows[] = { { "upside down", true }, { "wrecked", false } };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.cause);
+        RaceWorld world{headless::sceneManager()};
+        world.addTrack3();
+        Car* car = world.addCar("userCar1", new UserCarBehavior(), PLAYER_CARS[1], Ogre::Vector3(0, 1, 0));
+        // Towards the pit wall, across the start straight.
+        place(car, Ogre::Vector3(-60, 1, 0), Ogre::Vector3(0.3f, 0, 1));
+        if (row.upsideDown)
+        {
+            CarController::getSingletonPtr()->remove(car);
+            car->getChassisNode()->roll(Ogre::Degree(180));
+            CarController::getSingletonPtr()->add(car, Ogre::Vector3(-60, 1.5f, 0));
+            world.step();
+        }
+        else
+        {
+            for (int shot = 0; shot < 10; ++shot)
+                car->message("TakeDamage_Bullet");
+            world.run(4.1f);
+        }
+        ASSERT_EQ(1, car->getRespawnCount());
+        TrackData* track = world.getTrack();
+        Ogre::Vector3 down = track->getWaypoint(1) - track->getWaypoint(0);
+        down.y = 0.0f;
+        const Ogre::Vector3 facing = car->getChassisNode()->_getDerivedOrientation() * Ogre::Vector3::UNIT_Z;
+        EXPECT_GT(facing.dotProduct(down.normalisedCopy()), 0.99f);
+        EXPECT_GT(upness(car), 0.99f);
     }
 }
 
