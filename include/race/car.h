@@ -36,6 +36,11 @@ public:
 
     void init(Ogre::SceneManager* sceneManager, TrackData* track, ICarBehavior* behavior);
     void loadProperties(const char* fileName);
+    // The car's own properties file, read by init after "test.car": a value
+    // it names replaces the shared one. Empty (the default), or a file that
+    // is not there, leaves the car as "test.car" makes it.
+    void setOwnPropertiesFile(const std::string& fileName) { ownPropertiesFile = fileName; }
+    const std::string& getOwnPropertiesFile() const { return ownPropertiesFile; }
     // A car the file leaves without mass, power or top speed cannot be
     // driven: those values become the ones the game ships, with one log line
     // that names the file and what it gave. True when the file's values stand.
@@ -82,6 +87,10 @@ public:
     float            getPower() const { return power; }
     float            getMaxVelocity() const { return maxVelocity; }
     float            getMaxAccel() const { return maxAccel; }
+    float            getDrag() const { return drag; }
+    float            getSteering() const { return steering; }
+    float            getTopSpeed() const { return topSpeed; }
+    static constexpr float SHARED_DRAG = 0.1f;   // the chassis's linear damping unless a file names one
     TrackData*       getTrack() const { return track; }
     // This race's account of the car: damage by cause, hits, shots, wrecks,
     // respawns, pickups, gates (see RaceLedger).
@@ -109,6 +118,12 @@ private:
     float            maxAccel;                  // "maxaccel": stored only
     float            mass;                      // "mass": chassis body mass; each wheel weighs a tenth
     float            power;                     // "power": drive torque magnitude
+    float            drag;                      // "drag": the chassis's linear damping (air and rolling drag)
+    float            steering;                  // "steering": the player's full lock standing, fraction of pi
+                                                //   (UserCarBehavior::STEER_FRACTION unless a file names one)
+    float            topSpeed;                  // "topspeed": units/s the drive fades out towards (its
+                                                //   last quarter); 0, unless a file names one: no limit
+    std::string      ownPropertiesFile;         // read after "test.car"; empty for none
     float            hitPoints;                 // current hit points
     float            maxHitPoints;              // full hit points
     int              checkpointMask;            // gates passed since the last respawn, one bit each

@@ -2,7 +2,8 @@
 // from ("car1" ... "car3", in car selection's order) and the computer's car,
 // each with its scene file in the "Car" group, the name car selection shows,
 // its picture, its own properties file (read after "test.car"; a value it
-// names replaces the shared one) and its ratings for car selection's bars.
+// names replaces the shared one) and its measured figures, which car
+// selection shows as bars.
 // The race world, car selection, the command line, the replay reader and the
 // tests all take their cars from here. The table is constant data; nothing
 // is owned.
@@ -18,12 +19,14 @@ struct CarRosterEntry
     const char* displayName;     // shown in car selection
     const char* picture;         // menu item, picture element and material; the texture adds ".jpg"
     const char* propertiesFile;  // the car's own properties, relative to the game directory
-    // Car selection's bars, 0 to 1, from the figures measured headless
-    // (docs/driving.md, "Characters"): the 0-60 mph time, the U-turn from
-    // 40 mph and the speed at the end of Track3's start straight.
-    float       acceleration;
-    float       handling;
-    float       topSpeed;
+    // What the car does, measured headless on the real physics (the
+    // driving tests hold these figures; car selection draws its bars from
+    // them): seconds from standing to 60 mph on open ground, seconds to turn
+    // round from 40 mph (A held, off the throttle), and miles per hour at
+    // the end of Track3's start straight on W.
+    float       zeroToSixty;
+    float       uTurn;
+    float       straightMph;
 };
 
 class CarRoster

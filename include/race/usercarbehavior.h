@@ -32,8 +32,9 @@ public:
     static void handleKeyReleased(const OIS::KeyEvent& e);
     // Lets go of every driving key (a new race or a test starts clean).
     static void releaseAll();
-    // Full lock at a forward speed (units per second), fraction of pi.
-    static float steeringLimit(float speed);
+    // Full lock at a forward speed (units per second), fraction of pi, for
+    // a car whose lock standing is `fullLock` (its properties' "steering").
+    static float steeringLimit(float speed, float fullLock = STEER_FRACTION);
 
     static Car*       car;          // the player's car
     static TrackData* track;        // stored, not used

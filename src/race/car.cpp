@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 
 #include <OgreLogManager.h>
 #include <OgreSceneManager.h>
@@ -20,6 +21,7 @@
 #include "race/objectmanager.h"
 #include "race/trackdata.h"
 #include "race/tuning.h"
+#include "race/usercarbehavior.h"
 
 namespace
 {
@@ -37,7 +39,8 @@ namespace
 Car::Car(std::string carName)
     : velocity(Ogre::Vector3::ZERO), speed(0.0f),
       superNode(nullptr), track(nullptr), chassisNode(nullptr),
-      maxVelocity(0.0f), maxAccel(0.0f), mass(0.0f), power(0.0f),
+      maxVelocity(0.0f), maxAccel(0.0f), mass(0.0f), power(0.0f), drag(SHARED_DRAG), steering(UserCarBehavior::STEER_FRACTION),
+      topSpeed(0.0f),
       hitPoints(100.0f), maxHitPoints(100.0f), checkpointMask(0), finished(false),
       deadTime(0.0f), wallTime(0.0f), fireTime(0.0f), fired(false), ammo(0),
       wallCooldown(false), behavior(nullptr), alive(true), boost(false),
@@ -63,7 +66,13 @@ void Car::init(Ogre::SceneManager* sceneManager, TrackData* trackData, ICarBehav
     superNode = sceneManager->getRootSceneNode()->createChildSceneNode(name + "_SUPERNODE");
     track = trackData;
     loadProperties(PROPERTIES_FILE);
-    keepDrivable(PROPERTIES_FILE);
+    std::string readFrom = PROPERTIES_FILE;
+    if (!ownPropertiesFile.empty() && std::ifstream(ownPropertiesFile).good())
+    {
+        loadProperties(ownPropertiesFile.c_str());
+        readFrom += " and " + ownPropertiesFile;
+    }
+    keepDrivable(readFrom.c_str());
     if (track && track->getWaypointCount() > 0)
         superNode->setPosition(track->getWaypoint(0));
     else
@@ -95,6 +104,12 @@ void Car::loadProperties(const char* fileName)
             readNumber(reader, key, 9, mass);
         else if (key == "power")
             readNumber(reader, key, 9, power);
+        else if (key == "drag")
+            readNumber(reader, key, 9, drag);
+        else if (key == "steering")
+            readNumber(reader, key, 9, steering);
+        else if (key == "topspeed")
+            readNumber(reader, key, 9, topSpeed);
     }
 }
 
@@ -112,6 +127,22 @@ bool Car::keepDrivable(const char* fileName)
         if (v.field > 0.0f)
             continue;
         unusable += std::string(unusable.empty() ? "" : ", ") + v.key + " " + Ogre::StringConverter::toString(v.field);
+        v.field = v.shipped;
+    }
+    // A car's own drag and lock: damping is a share lost per second (below
+    // 1), the lock at most half a turn.
+    const Value shares[] = {
+        { "drag",     drag,     SHARED_DRAG },
+        { "steering", steering, UserCarBehavior::STEER_FRACTION },
+    };
+    for (const Value& v : shares)
+    {
+        if (v.field > 0.0f && v.field < 0.5f)
+            continue;
+        if (Ogre::LogManager* log = Ogre::LogManager::getSingletonPtr())
+            log->logMessage("[Car] " + name + ": " + fileName + " gives " + v.key + " " +
+                            Ogre::StringConverter::toString(v.field) + ", not between 0 and 0.5; racing with " +
+                            Ogre::StringConverter::toString(v.shipped));
         v.field = v.shipped;
     }
     if (unusable.empty())

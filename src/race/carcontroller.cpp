@@ -17,7 +17,6 @@ namespace
     // Masses and damping of the rig.
     const float WHEEL_MASS_FRACTION = 0.1f;
 
-    const float CHASSIS_LINEAR_DAMPING  = 0.1f;
     const float CHASSIS_ANGULAR_DAMPING = 0.3f;
     const float WHEEL_FRICTION    = 0.91f;
     const float WHEEL_RESTITUTION = 0.0f;
@@ -139,7 +138,7 @@ void CarController::buildRig(Car* car)
     physics->addDynamicBody(chassis, car->getMass(), Physics::SHAPE_CONVEX, CollisionGroups::kChassis.group,
                             CollisionGroups::kChassis.mask, true);
     const Ogre::Vector3 down = localAxis(chassis, Ogre::Vector3::NEGATIVE_UNIT_Y);
-    physics->setDamping(chassis, CHASSIS_LINEAR_DAMPING, CHASSIS_ANGULAR_DAMPING);
+    physics->setDamping(chassis, car->getDrag(), CHASSIS_ANGULAR_DAMPING);
     for (int i = 0; i < Car::WHEEL_COUNT; ++i)
     {
         Ogre::SceneNode* wheel = car->getWheelNode(i);
@@ -210,6 +209,15 @@ void CarController::drive(Car* car, float torque)
     for (int i : { FRONT_LEFT, FRONT_RIGHT })
         if (Ogre::SceneNode* wheel = car->getWheelNode(i))
             share = std::min(share, traction(physics, wheel, up, frontWheelLoad(car), torque * k));
+    // A car with a top speed of its own (its gearing) pulls with less and
+    // less over the last quarter of it.
+    const float top = car->getTopSpeed();
+    if (top > 0.0f && torque > 0.0f)
+    {
+        const Ogre::Vector3 forward = car->getChassisNode()->_getDerivedOrientation() * Ogre::Vector3::UNIT_Z;
+        const float ahead = physics->getLinearVelocity(car->getChassisNode()).dotProduct(forward);
+        share *= Ogre::Math::Clamp(4.0f * (top - ahead) / top, 0.0f, 1.0f);
+    }
     for (int i : { FRONT_LEFT, FRONT_RIGHT })
         if (Ogre::SceneNode* wheel = car->getWheelNode(i))
             physics->applyLocalTorque(wheel, Ogre::Vector3::UNIT_X, torque * k * share);

@@ -129,6 +129,8 @@ Car* RaceWorld::addCar(const std::string& name, ICarBehavior* behavior, const st
                        const Ogre::Vector3& position, bool yaw)
 {
     Car* car = new Car(name);
+    if (const CarRosterEntry* entry = CarRoster::findByScene(sceneFile))
+        car->setOwnPropertiesFile(entry->propertiesFile);
     car->init(sceneManager, track.get(), behavior);
     Ogre::CarLoader loader;
     loader.parseDotScene(car, 0, sceneFile, Names::kCarGroup, sceneManager, car->getSuperNode(), "");

@@ -65,9 +65,9 @@ void UserCarBehavior::releaseAll()
     steering = 0.0f;
 }
 
-float UserCarBehavior::steeringLimit(float speed)
+float UserCarBehavior::steeringLimit(float speed, float fullLock)
 {
-    return STEER_FRACTION / (1.0f + std::max(0.0f, speed) / STEER_FADE_SPEED);
+    return fullLock / (1.0f + std::max(0.0f, speed) / STEER_FADE_SPEED);
 }
 
 void UserCarBehavior::update(unsigned long elapsedMs)
@@ -87,7 +87,7 @@ void UserCarBehavior::update(unsigned long elapsedMs)
         controller->handbrakeOff(car);
     // With both held, the right turn is the one that stays.
     const float direction = steerRight ? -1.0f : (steerLeft ? 1.0f : 0.0f);
-    const float target = direction * steeringLimit(car->speed);
+    const float target = direction * steeringLimit(car->speed, car->getSteering());
     const bool returning = std::fabs(target) < std::fabs(steering) || target * steering < 0.0f;
     const float step = STEER_RATE * (returning ? 2.0f : 1.0f) * elapsedMs / 1000.0f;
     steering = target > steering ? std::min(target, steering + step) : std::max(target, steering - step);

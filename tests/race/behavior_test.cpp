@@ -74,7 +74,8 @@ namespace
 
 TEST_F(Drivers, PlayerKeysBecomeCommands)
 {
-    Car* car = addBoxCar(world, "userCar1", new UserCarBehavior(), Ogre::Vector3(0, 1, 0));
+    Car* car = addBoxCar(world, "userCar1", new UserCarBehavior(), Ogre::Vector3(0, 1, 0), nullptr,
+                         headless::PLANTED_CAR);
     const float power = car->getPower();
     struct Row
     {
@@ -183,7 +184,8 @@ TEST_F(Drivers, ComputerSteersTowardsTheNextWaypoint)
     const float a = Ogre::Degree(20).valueRadians();
     setPath({ Ogre::Vector3(0, 0, 0), Ogre::Vector3(40 * std::sin(a), 1, 40 * std::cos(a)),
               Ogre::Vector3(-40, 0, 20) }, 50.0f);
-    Car* car = addBoxCar(world, "aiCar1", new AICarBehavior(), Ogre::Vector3(0, 1, 0));
+    Car* car = addBoxCar(world, "aiCar1", new AICarBehavior(), Ogre::Vector3(0, 1, 0), nullptr,
+                         headless::PLANTED_CAR);
     world.getPhysics()->stepSimulation(17);
     car->update(16);
     EXPECT_NEAR(0.008f * PI, steeringAngle(car), 1e-4f);

@@ -88,7 +88,7 @@ TEST_F(Rig, HandbrakeLocksAndFreesTheRearSpin)
 
 TEST_F(Rig, DriveTurnsTheFrontWheelsAboutTheirAxlesAndBoostTriples)
 {
-    Car* car = addBoxCar(world, "userCar1", nullptr, Ogre::Vector3(0, 2, 0));
+    Car* car = addBoxCar(world, "userCar1", nullptr, Ogre::Vector3(0, 2, 0), nullptr, headless::PLANTED_CAR);
     for (bool boost : { false, true })
     {
         if (car->isBoosting() != boost)

@@ -19,6 +19,7 @@
 #include "race/aicarbehavior.h"
 #include "race/car.h"
 #include "race/carcontroller.h"
+#include "race/carroster.h"
 #include "race/trackdata.h"
 #include "race/usercarbehavior.h"
 
@@ -298,10 +299,66 @@ TEST(KeysOnly, EveryPlayerCarLapsTrack3WithoutARespawn)
 }
 
 
+// Each of the player's cars has a character, from its own properties file:
+// one gets away quickest (0-60 mph at least 8 % quicker than the others),
+// one turns round quickest (the U-turn from 40 mph at least 8 % quicker),
+// one is fastest at the end of Track3's start straight (at least 8 %
+// faster). The figures car selection shows (the roster's) are the ones
+// measured here, within 5 %.
+TEST(Characters, EachPlayerCarLeadsInItsOwnFigureByEightPercent)
+{
+    struct Figures { float sixty, turn, straight; };
+    Figures measured[CarRoster::PLAYER_CAR_COUNT];
+    for (int i = 0; i < CarRoster::PLAYER_CAR_COUNT; ++i)
+    {
+        const CarRosterEntry& entry = CarRoster::player(i);
+        SCOPED_TRACE(entry.sceneFile);
+        Figures& f = measured[i];
+        {
+            RaceWorld world{headless::sceneManager()};
+            world.addFloor();
+            Car* car = world.addCar("userCar1", new UserCarBehavior(), entry.sceneFile, Ogre::Vector3(0, 1, 0));
+            world.run(1.0f);
+            f.sixty = zeroToSixty(world, car);
+            UserCarBehavior::releaseAll();
+        }
+        {
+            RaceWorld world{headless::sceneManager()};
+            world.addFloor();
+            Car* car = world.addCar("userCar1", new UserCarBehavior(), entry.sceneFile, Ogre::Vector3(0, 1, 0));
+            world.run(1.0f);
+            f.turn = uTurn(world, car, 40.0f / Car::MPH_PER_UNIT);
+            UserCarBehavior::releaseAll();
+        }
+        f.straight = endOfStraightSpeed(entry.sceneFile) * Car::MPH_PER_UNIT;
+        std::printf("[ character ] %-26s 0-60 mph %4.2f s, U-turn from 40 mph %4.2f s, end of the straight %5.1f mph\n",
+                    entry.sceneFile, f.sixty, f.turn, f.straight);
+        ASSERT_GT(f.sixty, 0.0f);
+        ASSERT_GT(f.turn, 0.0f);
+        EXPECT_NEAR(entry.zeroToSixty, f.sixty, 0.05f * f.sixty);
+        EXPECT_NEAR(entry.uTurn, f.turn, 0.05f * f.turn);
+        EXPECT_NEAR(entry.straightMph, f.straight, 0.05f * f.straight);
+    }
+    // The characters: the halo racer (car2) gets away best, the armoured
+    // runner (car3) turns best, the dune buggy (car1) is fastest down the
+    // straight.
+    const int getaway = 1, turner = 2, straight = 0;
+    for (int other = 0; other < CarRoster::PLAYER_CAR_COUNT; ++other)
+    {
+        SCOPED_TRACE(CarRoster::player(other).sceneFile);
+        if (other != getaway)
+            EXPECT_LE(measured[getaway].sixty, 0.92f * measured[other].sixty);
+        if (other != turner)
+            EXPECT_LE(measured[turner].turn, 0.92f * measured[other].turn);
+        if (other != straight)
+            EXPECT_GE(measured[straight].straight, 1.08f * measured[other].straight);
+    }
+}
+
 // None of the cars is a trap: the computer's driver takes each of the four
-// round Track3 (standing start, all eight gates) within 10 % of every other's
+// round Track3 (standing start, all eight gates) within 5 % of every other's
 // time, without a respawn.
-TEST(Balance, ComputerDrivenLapsOfEveryCarLieWithinTenPercent)
+TEST(Balance, ComputerDrivenLapsOfEveryCarLieWithinFivePercent)
 {
     float fastest = 0.0f, slowest = 0.0f;
     for (const char* sceneFile : ALL_CARS)
@@ -315,5 +372,5 @@ TEST(Balance, ComputerDrivenLapsOfEveryCarLieWithinTenPercent)
         fastest = fastest > 0.0f ? std::min(fastest, lap) : lap;
         slowest = std::max(slowest, lap);
     }
-    EXPECT_LE(slowest, 1.1f * fastest) << "fastest " << fastest << " s, slowest " << slowest << " s";
+    EXPECT_LE(slowest, 1.05f * fastest) << "fastest " << fastest << " s, slowest " << slowest << " s";
 }

@@ -184,7 +184,7 @@ TEST(LedgerRace, AgreesWithTheHitPointsLostInARace)
     world.addTrack3();
     AICarBehavior* userDriver = new AICarBehavior();
     AICarBehavior* aiDriver = new AICarBehavior();
-    Car* userCar = world.addCar("userCar1", userDriver, "duneCar_v2.scene", Ogre::Vector3(0, 2, 0));
+    Car* userCar = world.addCar("userCar1", userDriver, "haloCar_v2.scene", Ogre::Vector3(0, 2, 0));
     Car* aiCar = world.addCar("aiCar1", aiDriver, "Base_Car10_reduced2.scene", Ogre::Vector3(-2, 2, 3));
     userDriver->onShotBy(aiCar);
     aiDriver->onShotBy(userCar);

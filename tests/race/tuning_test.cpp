@@ -45,7 +45,8 @@ namespace
     {
         RaceWorld world{headless::sceneManager()};
         world.addFloor();
-        Car* car = addBoxCar(world, "userCar1", new UserCarBehavior(), Ogre::Vector3(0, 1, 0));
+        Car* car = addBoxCar(world, "userCar1", new UserCarBehavior(), Ogre::Vector3(0, 1, 0), nullptr,
+                             headless::PLANTED_CAR);
         UserCarBehavior::handleKeyPressed(OIS::KeyEvent(nullptr, OIS::KC_W, 0));
         if (boost)
             UserCarBehavior::handleKeyPressed(OIS::KeyEvent(nullptr, OIS::KC_LSHIFT, 0));

@@ -472,7 +472,7 @@ void KeyDriver::decide(float elapsed)
                              - PULL_PER_UNIT * offset * std::min(1.0f, speed / 10.0f);
     // The turn full lock gives: the wheels' own at low speed, what the
     // grip holds above it.
-    const float lock = UserCarBehavior::steeringLimit(car->speed) * Ogre::Math::PI;
+    const float lock = UserCarBehavior::steeringLimit(car->speed, car->getSteering()) * Ogre::Math::PI;
     const float v = std::max(speed, 2.0f);
     const float fullRate = std::min(v * std::tan(lock) / wheelBase, sideGrip(v) / v);
     // Its share of full lock, and the turn still missing (or overdone,

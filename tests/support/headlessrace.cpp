@@ -12,6 +12,7 @@
 
 const char* const headless::LIGHT_CAR = "maxvelocity 20\nmaxaccel 5\nmass 10\npower 20\n";
 const char* const headless::HEAVY_CAR = "maxvelocity 40\nmaxaccel 10\nmass 800\npower 400\n";
+const char* const headless::PLANTED_CAR = "maxvelocity 20\nmaxaccel 5\nmass 1000\npower 20\n";
 
 Ogre::SceneNode* headless::addGround(RaceWorld& world)
 {

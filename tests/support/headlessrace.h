@@ -23,6 +23,10 @@ namespace headless
     // plausible car for the long-running and lifetime tables.
     extern const char* const LIGHT_CAR;   // mass 10, power 20, maxvelocity 20, maxaccel 5
     extern const char* const HEAVY_CAR;   // mass 800, power 400, maxvelocity 40, maxaccel 10
+    // LIGHT_CAR's power on a chassis of mass 1000: its tyres carry every
+    // drive a test asks of it (traction gives at most about 1100 standing),
+    // so the drive torque is the request as the keys and tunings make it.
+    extern const char* const PLANTED_CAR;
 
     // A flat static ground 1000 x 1000 whose top is y = 0, named like the
     // track ("I'm Track") and with the track's collision filter: cars
