@@ -29,9 +29,9 @@ TEST(HeadlessRace, FinishedRaceReportAgreesWithTheRace)
 {
     const std::string report = scratch("report.json");
     const std::string err = scratch("err.txt");
-    // The armoured runner's race at seed 7: both cars pick up ammunition and
-    // fire (the last check needs a race with shots in it).
-    const GameRun run = runGame("--headless --car car3 --seed 7 --report '" + report + "'", err);
+    // The halo racer's race at seed 7: the computer's car picks up
+    // ammunition and fires at it (the last check needs a race with shots).
+    const GameRun run = runGame("--headless --car car2 --seed 7 --report '" + report + "'", err);
     ASSERT_EQ(0, run.status) << run.out << readFile(err);
     EXPECT_EQ(1, std::count(run.out.begin(), run.out.end(), '\n')) << run.out;
     EXPECT_NE(std::string::npos, run.out.find(" won at ")) << run.out;
