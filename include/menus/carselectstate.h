@@ -68,6 +68,14 @@ public:
     Ogre::SceneNode*                          getCarNode(int index) const { return carNodes[index]; }
     bool                                      canRace(int index) const { return carRaces[index]; }
     float                                     getCarouselPlace() const { return carouselPlace; }
+    OgreBites::Label*                         getCarNameLabel() const { return carNameLabel; }
+    OgreBites::ProgressBar*                   getCharacterBar(int figure) const { return characterBars[figure]; }
+
+    // The car's character as car selection shows it: one bar per figure.
+    enum Figure { FIGURE_ACCELERATION = 0, FIGURE_HANDLING, FIGURE_TOP_SPEED, FIGURE_COUNT };
+    // How full the bar of `figure` is for the player's car `index`: 1 for
+    // the best of the three cars, 0.4 for the last, in proportion between.
+    static float barOf(int index, Figure figure);
 
 private:
     CarSelectState();
@@ -77,6 +85,8 @@ private:
     void loadCars();
     void createStage();
     void placeCarousel(Ogre::Real timeSinceLastFrame);
+    void createCharacterPanel();
+    void showCharacter(int index);
 
     Ogre::Root*                        root;            // engine root of the pass; not owned
     Ogre::Camera*                      camera;          // "CarSelectCamera"; owned by the scene manager
@@ -95,5 +105,8 @@ private:
                                                         //   destroyed by exit with its mesh
     Ogre::Rectangle2D*                 backdrop;        // the picture behind the cars; owned, destroyed by exit
     bool                               carRaces[CAR_COUNT]; // its scene gave a chassis and sound meshes: it can race
+    OgreBites::Label*                  carNameLabel;    // "CarName", left tray: the car's name; owned by the tray manager
+    OgreBites::ProgressBar*            characterBars[FIGURE_COUNT]; // left tray, under the name; owned by the tray manager
+    int                                shownCharacter;  // car whose name and bars show; -1 before the first
     std::string                        carProblems[CAR_COUNT]; // why it cannot race (RaceWorld::carProblem); empty when it can
 };

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace
 {
@@ -37,6 +38,9 @@ namespace
     // it keeps its idle speed, up to a tenth of a turn after a stall.
     const Ogre::Real kSlowFrameMs   = 1000.0f / 30.0f;
     const Ogre::Real kLongestTurn   = Ogre::Math::TWO_PI / 10.0f;
+    const Ogre::Real  kPanelWidth   = 230;    // the name and the bars, pixels
+    const Ogre::Real  kCommentWidth = 90;     // the figure beside each bar
+    const float       kLowestBar    = 0.4f;   // the last car's bar; the best car's is full
     const char* const kFloorMesh        = "CarSelectFloor";
     const char* const kFloorMaterial    = "Ravelin/CarSelectFloor";
     const char* const kBackdropMaterial = "Ravelin/CarSelectBackdrop";
@@ -60,7 +64,8 @@ CarSelectState::CarSelectState()
       overlayManager(nullptr), trayManager(nullptr), inputManager(nullptr), carMenu(nullptr),
       carouselPlace(0), selectedCar(nullptr), carNodes{ nullptr, nullptr, nullptr },
       floor(nullptr), backdrop(nullptr),
-      carRaces{ false, false, false }
+      carRaces{ false, false, false }, carNameLabel(nullptr), characterBars{ nullptr, nullptr, nullptr },
+      shownCharacter(-1)
 {
 }
 
@@ -108,6 +113,7 @@ void CarSelectState::enter()
     trayManager->moveWidgetToTray("Back", OgreBites::TL_RIGHT);
     trayManager->moveWidgetToTray("CarMenu", OgreBites::TL_TOP);
     carMenu->selectItem(0);
+    createCharacterPanel();
 
     loadCars();
     selectedCar = carNodes[0];
@@ -166,6 +172,60 @@ void CarSelectState::createPictures()
         picture->setMaterialName(name);
         traysLayer->add2D(static_cast<Ogre::OverlayContainer*>(picture));
         pictures.push_back(picture);
+    }
+}
+
+// The chosen car's name and its character, in the left tray, away from the
+// menu at the top, the buttons at the right and the carousel.
+void CarSelectState::createCharacterPanel()
+{
+    carNameLabel = trayManager->createLabel(OgreBites::TL_LEFT, "CarName", "", kPanelWidth);
+    const char* const names[FIGURE_COUNT] = { "AccelerationBar", "HandlingBar", "TopSpeedBar" };
+    const char* const captions[FIGURE_COUNT] = { "Acceleration", "Handling", "Top speed" };
+    for (int figure = 0; figure < FIGURE_COUNT; ++figure)
+        characterBars[figure] = trayManager->createProgressBar(OgreBites::TL_LEFT, names[figure], captions[figure],
+                                                               kPanelWidth, kCommentWidth);
+    shownCharacter = -1;
+    showCharacter(0);
+}
+
+float CarSelectState::barOf(int index, Figure figure)
+{
+    // Higher is better: times count against, speeds for.
+    auto score = [figure](const CarRosterEntry& car) {
+        switch (figure)
+        {
+        case FIGURE_ACCELERATION: return -car.zeroToSixty;
+        case FIGURE_HANDLING:     return -car.uTurn;
+        default:                  return car.straightMph;
+        }
+    };
+    float best = score(CarRoster::player(0)), worst = best;
+    for (int i = 1; i < CarRoster::PLAYER_CAR_COUNT; ++i)
+    {
+        best = std::max(best, score(CarRoster::player(i)));
+        worst = std::min(worst, score(CarRoster::player(i)));
+    }
+    if (best <= worst)
+        return 1.0f;
+    return kLowestBar + (1.0f - kLowestBar) * (score(CarRoster::player(index)) - worst) / (best - worst);
+}
+
+void CarSelectState::showCharacter(int index)
+{
+    if (index == shownCharacter || index < 0 || index >= CAR_COUNT || !carNameLabel)
+        return;
+    shownCharacter = index;
+    const CarRosterEntry& car = CarRoster::player(index);
+    carNameLabel->setCaption(car.displayName);
+    char comment[FIGURE_COUNT][32];
+    std::snprintf(comment[FIGURE_ACCELERATION], sizeof(comment[0]), "0-60 %.1f s", car.zeroToSixty);
+    std::snprintf(comment[FIGURE_HANDLING], sizeof(comment[0]), "U-turn %.1f s", car.uTurn);
+    std::snprintf(comment[FIGURE_TOP_SPEED], sizeof(comment[0]), "%.0f mph", car.straightMph);
+    for (int figure = 0; figure < FIGURE_COUNT; ++figure)
+    {
+        characterBars[figure]->setProgress(barOf(index, static_cast<Figure>(figure)));
+        characterBars[figure]->setComment(comment[figure]);
     }
 }
 
@@ -230,6 +290,9 @@ void CarSelectState::exit()
     trayManager->destroyAllWidgets();
     trayManager->setListener(nullptr);
     carMenu = nullptr;
+    carNameLabel = nullptr;
+    for (OgreBites::ProgressBar*& bar : characterBars)
+        bar = nullptr;
 
     for (Ogre::OverlayElement* picture : pictures)
     {
@@ -282,7 +345,10 @@ bool CarSelectState::frameRenderingQueued(const Ogre::FrameEvent& event)
 
     const int sel = carMenu->getSelectionIndex();
     if (sel >= 0 && sel < CAR_COUNT)
+    {
         selectedCar = carNodes[sel];
+        showCharacter(sel);
+    }
 
     // Input that arrived since the frame loop's capture; it may leave this
     // state, so nothing of it is touched afterwards.

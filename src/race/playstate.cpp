@@ -365,12 +365,13 @@ void PlayState::exit()
         // Along the ground: the car is placed above it and first settles.
         Ogre::Vector3 moved = chassis ? chassis->_getDerivedPosition() - startPosition : Ogre::Vector3::ZERO;
         moved.y = 0;
-        char summary[224];
+        char summary[288];
         std::snprintf(summary, sizeof(summary),
                       "race left: the player's car ended %.1f units from its start; clicked %d times, fired %d shots; "
-                      "respawns: player %d, computer %d",
+                      "respawns: player %d, computer %d; player's hit points %.0f, wall hits %d",
                       moved.length(), triggerPulls, shotsFired, userCar->getRespawnCount(),
-                      aiCar ? aiCar->getRespawnCount() : 0);
+                      aiCar ? aiCar->getRespawnCount() : 0, userCar->getHitPoints(),
+                      userCar->getLedger().countDamage(RaceLedger::DAMAGE_WALL));
         Ogre::LogManager::getSingleton().logMessage(std::string(kSpeaker) + summary);
     }
 

@@ -7,6 +7,7 @@
 #include "menus/gamescreens.h"
 #include "core/exitstate.h"
 #include "menus/carselectstate.h"
+#include "race/carroster.h"
 #include "menus/mainmenustate.h"
 #include "console/ogreconsole.h"
 #include "gamedirectory.h"
@@ -574,4 +575,48 @@ TEST_F(GameTest, MenusWearRavelinsOwnFaceAndCarSelectionAStage)
     std::string log = directory->read("config/Ogre.log");
     EXPECT_EQ(log.find("xception"), std::string::npos) << log;
     EXPECT_EQ(log.find("keeps its picture"), std::string::npos) << log;
+}
+
+// Car selection shows the chosen car's name and three bars (acceleration,
+// handling, top speed) with its measured figures, in the left tray; the
+// menu, the buttons and the carousel stay where they are.
+TEST_F(GameTest, CarSelectionShowsEachCarsNameAndCharacter)
+{
+    CarSelectState* select = CarSelectState::getSingletonPtr();
+    auto names = [this](OgreBites::TrayLocation tray) {
+        std::vector<std::string> list;
+        for (OgreBites::Widget* w : trays()->getWidgets(tray))
+            list.push_back(w->getName());
+        return list;
+    };
+    auto shows = [&](int index) {
+        SCOPED_TRACE(CarRoster::player(index).name);
+        EXPECT_EQ(select->getCarNameLabel()->getCaption(), CarRoster::player(index).displayName);
+        for (int figure = 0; figure < CarSelectState::FIGURE_COUNT; ++figure)
+            EXPECT_FLOAT_EQ(select->getCharacterBar(figure)->getProgress(),
+                            CarSelectState::barOf(index, static_cast<CarSelectState::Figure>(figure)));
+    };
+    run({
+        waitForMainMenu(kGL),
+        [&]() { click("Start"); return true; },
+        [&]() { return top() == select; },
+        [&]() {
+            EXPECT_EQ(names(OgreBites::TL_LEFT),
+                      (std::vector<std::string>{"CarName", "AccelerationBar", "HandlingBar", "TopSpeedBar"}));
+            EXPECT_EQ(names(OgreBites::TL_RIGHT), (std::vector<std::string>{"Apply", "Back"}));
+            EXPECT_EQ(names(OgreBites::TL_TOP), (std::vector<std::string>{"CarMenu"}));
+            shows(0);
+            select->getCarMenu()->selectItem(2);
+            return true;
+        },
+        [&]() {
+            shows(2);
+            // The best car in a figure has the full bar: the runner turns best.
+            EXPECT_FLOAT_EQ(select->getCharacterBar(CarSelectState::FIGURE_HANDLING)->getProgress(), 1.0f);
+            click("Back");
+            return true;
+        },
+        [&]() { return top() == MainMenuState::getSingletonPtr(); },
+        quit(),
+    });
 }
