@@ -214,8 +214,9 @@ void PlayState::enter()
 }
 
 // The stage's track files or a car's files cannot make a race (the world
-// has logged which and why): what enter() built goes, and the game goes back to the screen
-// that shows the reason. exit() then finds no race and has nothing to do.
+// has logged which and why): what enter() built goes, and the game goes
+// back to the screen that shows the reason. exit() then finds no race and
+// has nothing to do.
 void PlayState::refuseRace(const std::string& reason)
 {
     refusal = reason;

@@ -158,7 +158,7 @@ TEST(HeadlessRace, FilesThatCannotRaceAreRefusedWithOneLineAndStatusOne)
     };
     for (const auto& row : rows)
     {
-        SCOPED_TRACE(std::string(row.file) + ": " + row.text.substr(0, 40));
+        SCOPED_TRACE(std::string(row.file) + ": " + row.reason);
         GameDirectory directory;
         // A file in a linked media folder is changed in a copy of the folder.
         const std::filesystem::path folder = std::filesystem::path(row.file).parent_path();
