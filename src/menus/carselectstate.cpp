@@ -38,8 +38,8 @@ namespace
     // it keeps its idle speed, up to a tenth of a turn after a stall.
     const Ogre::Real kSlowFrameMs   = 1000.0f / 30.0f;
     const Ogre::Real kLongestTurn   = Ogre::Math::TWO_PI / 10.0f;
-    const Ogre::Real  kPanelWidth   = 230;    // the name and the bars, pixels
-    const Ogre::Real  kCommentWidth = 90;     // the figure beside each bar
+    const Ogre::Real  kPanelWidth   = 250;    // the name and the bars, pixels
+    const Ogre::Real  kCommentWidth = 115;    // the figure beside each bar
     const float       kLowestBar    = 0.4f;   // the last car's bar; the best car's is full
     const char* const kFloorMesh        = "CarSelectFloor";
     const char* const kFloorMaterial    = "Ravelin/CarSelectFloor";

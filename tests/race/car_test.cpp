@@ -172,3 +172,34 @@ TEST_F(CarRules, MissingPropertiesFileLeavesZeros)
     EXPECT_EQ(0.0f, car->getMass());
     EXPECT_EQ(0.0f, car->getPower());
 }
+
+// A car's own properties file is read after "test.car": a value it names
+// replaces the shared one, the rest stay; without the file the car is as
+// "test.car" makes it; a drag or lock it cannot race with gives way to the
+// shared one.
+TEST_F(CarRules, OwnPropertiesFileReplacesWhatItNames)
+{
+    Car shared("shared");
+    shared.init(world.getSceneManager(), nullptr, nullptr);
+    struct Row { const char* text; float mass, power, drag, steering, topSpeed; };
+    const Row rows[] = {
+        { nullptr, shared.getMass(), shared.getPower(), Car::SHARED_DRAG, 0.15f, 0.0f },
+        { "power 120\ndrag 0.06\ntopspeed 31\n", shared.getMass(), 120.0f, 0.06f, 0.15f, 31.0f },
+        { "mass 90\nsteering 0.3\n", 90.0f, shared.getPower(), Car::SHARED_DRAG, 0.3f, 0.0f },
+        { "drag 0.7\nsteering -1\n", shared.getMass(), shared.getPower(), Car::SHARED_DRAG, 0.15f, 0.0f },
+        { "power 0\n", shared.getMass(), Car::SHIPPED_POWER, Car::SHARED_DRAG, 0.15f, 0.0f },
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.text ? row.text : "no file");
+        ScratchDir folder{"ravelin_owncar_"};
+        Car car("ownCar" + std::to_string(&row - rows));
+        car.setOwnPropertiesFile(row.text ? folder.write("own.car", row.text) : folder.path() + "/missing.car");
+        car.init(world.getSceneManager(), nullptr, nullptr);
+        EXPECT_FLOAT_EQ(row.mass, car.getMass());
+        EXPECT_FLOAT_EQ(row.power, car.getPower());
+        EXPECT_FLOAT_EQ(row.drag, car.getDrag());
+        EXPECT_FLOAT_EQ(row.steering, car.getSteering());
+        EXPECT_FLOAT_EQ(row.topSpeed, car.getTopSpeed());
+    }
+}
