@@ -15,7 +15,7 @@
 #include "menus/carselectstate.h"
 #include "menus/mainmenustate.h"
 #include "menus/pausestate.h"
-#include "race/playstate.h"
+#include "racescreen/playstate.h"
 
 #include <OIS.h>
 #include <Ogre.h>

@@ -16,7 +16,7 @@
 #include "menus/carselectstate.h"
 #include "menus/mainmenustate.h"
 #include "menus/pausestate.h"
-#include "race/playstate.h"
+#include "racescreen/playstate.h"
 #include "scene/draworder.h"
 #include "scene/farsky.h"
 

@@ -22,7 +22,7 @@
 #include "race/car.h"
 #include "race/objectmanager.h"
 #include "race/raceworld.h"
-#include "race/headlessrunner.h"
+#include "program/headlessrunner.h"
 #include "race/icarbehavior.h"
 #include "physics/dynamicsworld.h"
 #include "physics/physics.h"

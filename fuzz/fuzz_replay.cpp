@@ -1,7 +1,7 @@
 // Fuzzes the replay reader ("ravelin --replay FILE"): header, frames with
 // their extras, the periodic hashes and the end.
 #include "fuzzsupport.h"
-#include "race/replayfile.h"
+#include "replay/replayfile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -14,17 +14,18 @@
 // standard error, in the log and in a small message window, and the program
 // still ends cleanly.
 
-#include "race/commandline.h"
-#include "core/gamemanager.h"
-#include "menus/gamescreens.h"
+#include "console/ogreconsole.h"
 #include "core/errorwindow.h"
+#include "core/gamemanager.h"
 #include "core/gamepaths.h"
 #include "core/instancelock.h"
 #include "core/quitsignals.h"
-#include "race/playstate.h"
-#include "race/replayfile.h"
-#include "console/ogreconsole.h"
+#include "core/version.h"
+#include "menus/gamescreens.h"
+#include "program/commandline.h"
 #include "race/tuning.h"
+#include "racescreen/playstate.h"
+#include "replay/replayfile.h"
 
 #include <Ogre.h>
 #include <X11/Xlib.h>
@@ -135,7 +136,7 @@ int main(int argc, char** argv)
         std::cerr << "ravelin: could not lock " << settings << "ravelin.lock (" << lock.error()
                   << "); running without the lock" << std::endl;
 
-    std::cout << "Ravelin " << CommandLine::version() << ", log in " << settings << "Ogre.log" << std::endl;
+    std::cout << "Ravelin " << Version::NUMBER << ", log in " << settings << "Ogre.log" << std::endl;
 
     DisplayConnection display(nullptr, XCloseDisplay);
     const std::string noWindow = displayProblem(display);

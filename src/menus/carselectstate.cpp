@@ -9,7 +9,7 @@
 #include "race/car.h"
 #include "race/carroster.h"
 #include "race/raceworld.h"
-#include "race/playstate.h"
+#include "racescreen/playstate.h"
 #include "scene/carloader.h"
 
 #include <Ogre.h>

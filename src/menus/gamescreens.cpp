@@ -7,7 +7,7 @@
 #include "menus/mainmenustate.h"
 #include "menus/pausestate.h"
 #include "menus/stageselectstate.h"
-#include "race/playstate.h"
+#include "racescreen/playstate.h"
 
 GameState* GameScreens::install(GameManager& game)
 {

@@ -4,7 +4,7 @@
 #include "core/log.h"
 #include "core/names.h"
 #include "menus/mainmenustate.h"
-#include "race/playstate.h"
+#include "racescreen/playstate.h"
 
 #include <Ogre.h>
 #include <OgreFontManager.h>

@@ -5,7 +5,7 @@
 #include "core/names.h"
 #include "core/trayinput.h"
 #include "menus/carselectstate.h"
-#include "race/playstate.h"
+#include "racescreen/playstate.h"
 
 #include <Ogre.h>
 #include <OgreOverlayManager.h>

@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "audio/soundchannel.h"
-#include "race/enginesound.h"
+#include "racescreen/enginesound.h"
 
 using audiotest::AudioTest;
 using audiotest::Capture;

@@ -15,7 +15,7 @@
 #include "menus/mainmenustate.h"
 #include "menus/pausestate.h"
 #include "race/car.h"
-#include "race/playstate.h"
+#include "racescreen/playstate.h"
 #include "core/gamemanager.h"
 
 #include <Ogre.h>

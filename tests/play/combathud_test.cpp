@@ -11,8 +11,8 @@
 #include "menus/mainmenustate.h"
 #include "menus/pausestate.h"
 #include "race/car.h"
-#include "race/combatsummary.h"
-#include "race/playstate.h"
+#include "racescreen/combatsummary.h"
+#include "racescreen/playstate.h"
 
 #include <Ogre.h>
 #include <OgreTrays.h>

@@ -14,7 +14,7 @@
 #include "menus/mainmenustate.h"
 #include "menus/pausestate.h"
 #include "race/car.h"
-#include "race/playstate.h"
+#include "racescreen/playstate.h"
 #include "scene/draworder.h"
 
 #include <Ogre.h>

@@ -15,7 +15,7 @@
 #include "race/car.h"
 #include "race/carcontroller.h"
 #include "race/objectmanager.h"
-#include "race/playstate.h"
+#include "racescreen/playstate.h"
 
 #include <Ogre.h>
 #include <OgreOverlay.h>

@@ -9,7 +9,7 @@
 #include "menus/mainmenustate.h"
 #include "menus/pausestate.h"
 #include "race/car.h"
-#include "race/playstate.h"
+#include "racescreen/playstate.h"
 
 #include <Ogre.h>
 #include <gtest/gtest.h>

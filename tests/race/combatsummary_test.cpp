@@ -4,7 +4,7 @@
 
 #include "headlessrace.h"
 #include "race/car.h"
-#include "race/combatsummary.h"
+#include "racescreen/combatsummary.h"
 #include "race/raceledger.h"
 
 TEST(CombatSummary, ClockAndGates)

@@ -1,6 +1,6 @@
 // The command line: what each kind of argument list does to the program
 // before anything of the engine starts.
-#include "race/commandline.h"
+#include "program/commandline.h"
 #include "race/tuning.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 
 #include "headlessrace.h"
 
-#include "race/headlessrunner.h"
+#include "program/headlessrunner.h"
 #include "race/racerandom.h"
 
 namespace

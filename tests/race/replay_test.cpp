@@ -17,10 +17,10 @@
 
 #include "race/aicarbehavior.h"
 #include "race/car.h"
-#include "race/headlessrunner.h"
+#include "program/headlessrunner.h"
 #include "race/raceworld.h"
-#include "race/replaydriver.h"
-#include "race/replayfile.h"
+#include "replay/replaydriver.h"
+#include "replay/replayfile.h"
 #include "race/tuning.h"
 #include "race/usercarbehavior.h"
 #include "scratchdir.h"

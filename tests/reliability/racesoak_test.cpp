@@ -27,7 +27,7 @@
 #include "race/aicarbehavior.h"
 #include "race/car.h"
 #include "race/objectmanager.h"
-#include "race/playstate.h"
+#include "racescreen/playstate.h"
 #include "residentmemory.h"
 
 namespace

@@ -10,8 +10,8 @@
 
 #include "corruption.h"
 
-#include "race/commandline.h"
-#include "race/replayfile.h"
+#include "core/version.h"
+#include "replay/replayfile.h"
 
 namespace
 {
@@ -50,7 +50,7 @@ TEST(CorruptReplayFile, IsRefusedWithOneReasonAndNothingKept)
     ASSERT_EQ(2u, good.frames.size());
     ASSERT_EQ(1u, good.frames[0].shots.size());
 
-    const size_t v = std::strlen(CommandLine::version());   // the program version's length
+    const size_t v = std::strlen(Version::NUMBER);   // the program version's length
     const size_t car = 20 + v, stage = 24 + v, tuning = 25 + v;
     const size_t f = good.frameOffsets[0];                   // the first frame
     const size_t end = valid.size() - 13;                    // the end mark

@@ -1,14 +1,14 @@
-#include "race/headlessrunner.h"
+#include "program/headlessrunner.h"
 
 #include "core/headlessengine.h"
 #include "core/names.h"
 #include "race/aicarbehavior.h"
 #include "race/car.h"
 #include "race/icarbehavior.h"
-#include "race/racereport.h"
+#include "program/racereport.h"
 #include "race/raceworld.h"
-#include "race/replaydriver.h"
-#include "race/replayfile.h"
+#include "replay/replaydriver.h"
+#include "replay/replayfile.h"
 #include "race/tuning.h"
 
 #include <Ogre.h>

@@ -1,6 +1,6 @@
-#include "race/racereport.h"
+#include "program/racereport.h"
 
-#include "race/commandline.h"
+#include "core/version.h"
 #include "race/car.h"
 #include "race/raceledger.h"
 #include "race/raceworld.h"
@@ -99,7 +99,7 @@ std::string RaceReport::toJson() const
     const double simulated = world.getElapsedMs() / 1000.0;
     json report;
     report["format"] = FORMAT_VERSION;
-    report["program"] = std::string("ravelin ") + CommandLine::version();
+    report["program"] = std::string("ravelin ") + Version::NUMBER;
     report["seed"] = world.getSeed();
     report["stage"] = "Track3";
     report["simulated_seconds"] = round3(simulated);

@@ -1,4 +1,4 @@
-#include "race/racehud.h"
+#include "racescreen/racehud.h"
 
 #include "core/log.h"
 #include "race/car.h"

@@ -1,11 +1,11 @@
-#include "race/combatpanels.h"
+#include "racescreen/combatpanels.h"
 
 #include <algorithm>
 
 #include <OgreTrays.h>
 
 #include "race/car.h"
-#include "race/combatsummary.h"
+#include "racescreen/combatsummary.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "race/enginesound.h"
+#include "racescreen/enginesound.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "race/replaydriver.h"
+#include "replay/replaydriver.h"
 
 #include "core/gamepaths.h"
 #include "core/log.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "race/headlessrunner.h"
+#include "program/headlessrunner.h"
 
 namespace CLI
 {
@@ -35,9 +35,6 @@ public:
     // Each "--set name=value" is applied to the race's tuning values (a
     // refused one is a bad option).
     std::optional<int> parse(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
-
-    // The game's version, as the build states it ("1.0.0").
-    static const char* version();
 
     // "--headless": run one race without a window (HeadlessRunner) instead
     // of the game; its options (--car, --seconds, --seed, --report, --quiet)

@@ -1,7 +1,7 @@
-#include "race/replayfile.h"
+#include "replay/replayfile.h"
 
+#include "core/version.h"
 #include "race/carroster.h"
-#include "race/commandline.h"
 
 #include <algorithm>
 #include <cmath>
@@ -120,7 +120,7 @@ namespace
 ReplayHeader ReplayFile::headerNow(std::uint64_t seed, const std::string& car, unsigned char stage)
 {
     ReplayHeader header;
-    header.programVersion = CommandLine::version();
+    header.programVersion = Version::NUMBER;
     header.seed = seed;
     header.car = car;
     header.stage = stage;
@@ -169,9 +169,9 @@ std::string ReplayFile::parse(const std::string& bytes)
             throw Refusal{"it is of replay format " + std::to_string(version) + "; this ravelin reads format " +
                           std::to_string(FORMAT_VERSION) + " only"};
         readHeader.programVersion = r.text("the program version");
-        if (readHeader.programVersion != CommandLine::version())
+        if (readHeader.programVersion != Version::NUMBER)
             throw Refusal{"it was recorded by ravelin " + readHeader.programVersion + " and this is ravelin " +
-                          CommandLine::version() + "; a race replays only in the version that recorded it"};
+                          Version::NUMBER + "; a race replays only in the version that recorded it"};
         readHeader.seed = r.uint(8, "the seed");
         const std::size_t carAt = r.offset();
         readHeader.car = r.text("the car name");

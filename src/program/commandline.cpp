@@ -1,4 +1,4 @@
-#include "race/commandline.h"
+#include "program/commandline.h"
 
 #include <CLI/CLI.hpp>
 
@@ -7,12 +7,10 @@
 #include <cstdint>
 #include <ostream>
 
+#include "core/version.h"
 #include "race/carroster.h"
 #include "race/tuning.h"
 
-#ifndef RAVELIN_VERSION
-#error "RAVELIN_VERSION comes from the build (the project's VERSION)"
-#endif
 
 namespace
 {
@@ -57,7 +55,7 @@ CommandLine::CommandLine()
     : app(new CLI::App("Ravelin: a 3D car-combat racing game.\n"
                        "Started without options it opens the main menu.", "ravelin"))
 {
-    app->set_version_flag("--version", std::string("ravelin ") + RAVELIN_VERSION);
+    app->set_version_flag("--version", std::string("ravelin ") + Version::NUMBER);
     // Options are added here, one call each, with the field they fill.
     app->add_option("--set", settings, "Sets a race tuning value for this run (repeatable; "
                                        "the console's tune lists them)")
@@ -128,9 +126,4 @@ std::optional<int> CommandLine::parse(int argc, const char* const* argv, std::os
         }
     }
     return std::nullopt;
-}
-
-const char* CommandLine::version()
-{
-    return RAVELIN_VERSION;
 }

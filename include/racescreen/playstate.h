@@ -18,8 +18,8 @@
 
 #include "core/gamestate.h"
 #include "console/consoleview.h"
-#include "race/racehud.h"
-#include "race/racecamera.h"
+#include "racescreen/racehud.h"
+#include "racescreen/racecamera.h"
 
 #include <OgreFrameListener.h>
 #include <OgreTrays.h>

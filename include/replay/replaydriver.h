@@ -20,7 +20,7 @@
 #include <OgreQuaternion.h>
 #include <OgreVector.h>
 
-#include "race/replayfile.h"
+#include "replay/replayfile.h"
 
 class RaceWorld;
 

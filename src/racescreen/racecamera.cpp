@@ -1,4 +1,4 @@
-#include "race/racecamera.h"
+#include "racescreen/racecamera.h"
 
 #include "core/trayinput.h"
 

@@ -1,4 +1,4 @@
-#include "race/combatsummary.h"
+#include "racescreen/combatsummary.h"
 
 #include <cmath>
 #include <cstdio>

@@ -10,7 +10,7 @@
 // state, one race at a time.
 #pragma once
 
-#include "race/combatpanels.h"
+#include "racescreen/combatpanels.h"
 
 #include <OgreVector.h>
 
