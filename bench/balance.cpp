@@ -31,7 +31,6 @@ int main()
             world.run(1.0f);
             sixty = zeroToSixty(world, car);
             top = reachTopSpeed(world, car);
-            UserCarBehavior::releaseAll();
         }
         {
             RaceWorld world{headless::sceneManager()};
@@ -39,7 +38,6 @@ int main()
             Car* car = world.addCar("userCar1", new UserCarBehavior(), sceneFile, Ogre::Vector3(0, 1, 0));
             world.run(1.0f);
             turn = uTurn(world, car, 40.0f / Car::MPH_PER_UNIT);
-            UserCarBehavior::releaseAll();
         }
         const float straight = endOfStraightSpeed(sceneFile);
         int respawns = 0;

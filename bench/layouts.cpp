@@ -70,7 +70,7 @@ namespace
         place(car, Ogre::Vector3(0, 0.4f, 0), Ogre::Vector3::UNIT_Z);
         world.run(1.5f);
         const Ogre::Vector3 start = car->getChassisNode()->_getDerivedPosition();
-        press(OIS::KC_W);
+        press(world, OIS::KC_W);
         const float dt = RaceWorld::FRAME_MS / 1000.0f;
         float bestAt = 0.0f;
         for (float t = dt; t < 60.0f && t - bestAt < 3.0f; t += dt)
@@ -89,7 +89,6 @@ namespace
             if (upness(car) < 0.95f || (run.top - car->speed) * Car::MPH_PER_UNIT > 3.0f)
                 run.steady = false;
         }
-        UserCarBehavior::releaseAll();
         return run;
     }
 }

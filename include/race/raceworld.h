@@ -9,9 +9,9 @@
 // Ownership, construction to destruction: the world owns the physics world,
 // the track data, the stage loader and the random generator; the registry
 // owns the world objects (the cars among them); the scene manager owns every
-// node and entity. The destructor tears the race down in the order the race
-// has always used: controllers, registry with every object, track data,
-// physics world, then the scene is cleared. One RaceWorld exists at a time
+// node and entity. The destructor tears the race down in the reverse order of
+// its set-up: controllers, registry with every object, track data, physics
+// world, then the scene is cleared. One RaceWorld exists at a time
 // (the registry, the controllers and the physics world are process-wide).
 #pragma once
 
@@ -23,12 +23,14 @@
 #include <OgreQuaternion.h>
 #include <OgreVector.h>
 
+#include "race/driveinput.h"
 #include "race/racerandom.h"
 
 class Car;
 class ICarBehavior;
 class Physics;
 class TrackData;
+class UserCarBehavior;
 namespace Ogre
 {
     class SceneManager;
@@ -45,7 +47,7 @@ public:
     static constexpr unsigned long FRAME_MS = 16;
 
     // A new physics world on `sceneManager` ("ST_GENERIC"); the race's
-    // randomness starts from `seed`. Keys held in the last race are released.
+    // randomness starts from `seed`.
     explicit RaceWorld(Ogre::SceneManager* sceneManager, std::uint64_t seed = 0);
     ~RaceWorld();
     RaceWorld(const RaceWorld&) = delete;
@@ -83,7 +85,8 @@ public:
     // car scene file loaded under its super node, the chassis yawed by -90
     // degrees when `yaw` is set, added to the controller at `position` and
     // registered. A scene that cannot make a car (carProblem) leaves a
-    // registered car without a rig (logged).
+    // registered car without a rig (logged). A car driven by a
+    // UserCarBehavior is the one the player's input drives.
     Car* addCar(const std::string& name, ICarBehavior* behavior, const std::string& sceneFile,
                 const Ogre::Vector3& position, bool yaw = true);
     // Why the car `loader` has just built from `sceneFile` cannot race, or
@@ -98,6 +101,15 @@ public:
     void step(unsigned long ms = FRAME_MS);
     // Steps FRAME_MS frames for `seconds` of race time.
     void run(float seconds);
+
+    // What the player holds from now on (keys, a replay frame, a test):
+    // handed to the behaviour of the player's car, which drives by it from
+    // the next step.
+    void setUserInput(const DriveInput& input);
+    const DriveInput& getUserInput() const { return userInput; }
+    // The behaviour the player's input drives from now on; addCar sets it
+    // for a car driven by a UserCarBehavior. The behaviour belongs to its car.
+    void setUserDriver(UserCarBehavior* driver);
 
     // The player's trigger, aimed along `aim` with the camera's
     // `orientation` (the projectile's): a shot leaves the player's car when
@@ -138,6 +150,8 @@ private:
     RaceRandom                            random;        // all of the race's randomness
     Car*                                  userCar;       // "userCar1" once set up; owned by the registry
     Car*                                  aiCar;         // "aiCar1" once set up; owned by the registry
+    UserCarBehavior*                      userDriver;    // the player's car's behaviour; owned by that car
+    DriveInput                            userInput;     // what the player holds
     unsigned long                         frameCount;    // frames stepped
     unsigned long long                    elapsedMs;     // race time stepped, milliseconds
     std::string                           carProblems;   // why cars added so far cannot race; empty when all can

@@ -1,11 +1,10 @@
-// UserCarBehavior: the player's driving. Turns the six driving keys, held or
-// not, into drive, brake, handbrake, steering and boost commands for the
-// CarController. The key state is static: the race has one player car and
-// the race state forwards its key events to the two static handlers.
+// UserCarBehavior: the player's driving. Turns the player's DriveInput into
+// drive, brake, handbrake, steering and boost commands for the CarController.
+// The input is handed in by whoever drives (the race world each frame, from
+// the keyboard or a replay; a test directly) and stays until the next one.
 #pragma once
 
-#include <OIS/OISKeyboard.h>
-
+#include "race/driveinput.h"
 #include "race/icarbehavior.h"
 
 class UserCarBehavior : public ICarBehavior
@@ -21,31 +20,22 @@ public:
     static constexpr float BRAKE_FACTOR   = -0.5f;   // reverse torque, times power
     static constexpr float PUSH_DOWN      = 1.0f;    // force pressing the chassis down
 
-    ~UserCarBehavior() override;
-
     void update(unsigned long elapsedMs) override;
     void setCar(Car* car) override;
     void setTrack(TrackData* track) override;
     void onShotBy(Car* shooter) override {}
 
-    static void handleKeyPressed(const OIS::KeyEvent& e);
-    static void handleKeyReleased(const OIS::KeyEvent& e);
-    // Lets go of every driving key (a new race or a test starts clean).
-    static void releaseAll();
+    void setInput(const DriveInput& held) { input = held; }
+    const DriveInput& getInput() const { return input; }
+    // Steering fraction now, eased towards the input's target.
+    float getSteering() const { return steering; }
+
     // Full lock at a forward speed (units per second), fraction of pi, for
     // a car whose lock standing is `fullLock` (its properties' "steering").
     static float steeringLimit(float speed, float fullLock = STEER_FRACTION);
 
-    static Car*       car;          // the player's car
-    static TrackData* track;        // stored, not used
-    static bool steerLeft;          // A held
-    static bool steerRight;         // D held
-    static bool accelerate;         // W held
-    static bool brake;              // S held
-    static bool handbrake;          // Space held
-    static bool boost;              // Left Shift held
-    static float steering;          // steering fraction now, eased towards the keys' target
-
 private:
-    static bool* flagOf(OIS::KeyCode key);
+    Car*       car = nullptr;     // the car this drives; owns this behaviour
+    DriveInput input;             // what the player holds now
+    float      steering = 0.0f;   // steering fraction now
 };

@@ -16,10 +16,12 @@
 // selection calls setCarName before every race.
 #pragma once
 
-#include "core/gamestate.h"
 #include "console/consoleview.h"
-#include "racescreen/racehud.h"
+#include "core/gamestate.h"
+#include "core/singleton.h"
+#include "racescreen/drivingkeys.h"
 #include "racescreen/racecamera.h"
+#include "racescreen/racehud.h"
 
 #include <OgreFrameListener.h>
 #include <OgreTrays.h>
@@ -50,12 +52,12 @@ class FarSky;
 class RaceWorld;
 class ReplayDriver;
 class ReplayFile;
+class TuningScope;
 
-class PlayState : public GameState, public Ogre::FrameListener, public OgreBites::TrayListener
+class PlayState : public Singleton<PlayState>, public GameState, public Ogre::FrameListener, public OgreBites::TrayListener
 {
 public:
     ~PlayState() override;
-    static PlayState* getSingletonPtr();
 
     void enter() override;
     void exit() override;
@@ -111,7 +113,6 @@ public:
     // ---- read by tests and benchmarks
     Car*                 getUserCar() const { return userCar; }
     Car*                 getAiCar() const { return aiCar; }
-    Car*                 getAICar() const { return aiCar; }
     Ogre::Camera*        getCamera() const { return raceCamera.getCamera(); }
     Ogre::SceneNode*     getChaseCameraNode() const { return raceCamera.getChaseNode(); }
     bool                 isFreeCamera() const { return raceCamera.isFree(); }
@@ -139,6 +140,7 @@ public:
 
 private:
     PlayState();
+    friend class Singleton<PlayState>;
 
     void setupRace();
     void refuseRace(const std::string& reason);
@@ -175,9 +177,10 @@ private:
     std::unique_ptr<ReplayFile> replay;         // the replay this race plays back, or null; owned
     std::size_t               replayFrame;      // next frame of `replay` to play
     unsigned long             replayClock;      // milliseconds of real time not yet played
-    std::vector<float>        tuningBefore;     // the player's tuning values while a replay's are in force
+    std::unique_ptr<TuningScope> playersTuning; // the player's tuning values while a replay's are in force
     FarSky*                   farSky;           // the sky, drawn last; owned for one race
     RaceCamera                raceCamera;       // the camera, chase or free; one race at a time
+    DrivingKeys               drivingKeys;      // the driving keys held; handed to the race on each change
 
     RaceHud                   hud;              // map, hit points, speed, ammunition, result, combat panels
 
@@ -199,5 +202,4 @@ private:
     int                       triggerPulls;     // clicks with the chase camera this race
     int                       shotsFired;       // of those, the ones that fired
 
-    static PlayState* instance;                 // the singleton, null once deleted
 };

@@ -1,7 +1,7 @@
 // ReplayDriver: the player's side of one race frame, recorded or replayed,
 // through one code path. The window's race state and the tests drive the
 // race through it: trigger pulls, mouse motion and the frame's step (with
-// the driving keys as UserCarBehavior holds them) go into a ReplayFile as
+// the player's DriveInput as the world holds it) go into a ReplayFile as
 // they go into the race. Playing a recorded frame applies the same things in
 // the same order (tuning changes, trigger pulls, keys, the step), so the
 // same inputs with the same frame milliseconds give the same race, bit for
@@ -46,7 +46,7 @@ public:
     // the race fires. True when a shot left.
     bool pullTrigger(const Ogre::Vector3& aim, const Ogre::Quaternion& orientation);
     // One race frame of `ms` (at most ReplayFile::MAX_FRAME_MS) with the
-    // driving keys as they are held now: recorded, then stepped.
+    // player's input as the world holds it now: recorded, then stepped.
     void step(unsigned long ms);
     // Ends the recording: its end with the hash after the last frame, the
     // file renamed into place. "" or why it failed (the part file is then
@@ -72,11 +72,6 @@ public:
     // Plays every frame of `replay` on `world` (set up by setup()) as fast
     // as it goes and compares each frame's state with the recorded one.
     static Check verify(RaceWorld& world, const ReplayFile& replay);
-
-    // The driving keys UserCarBehavior holds now, as ReplayFile::KEY_* bits,
-    // and holding exactly those of `keys`.
-    static unsigned char keysNow();
-    static void          holdKeys(unsigned char keys);
 
     // ---- the replays folder
     static const std::size_t KEEP = 10;   // finished replays kept

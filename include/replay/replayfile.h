@@ -49,7 +49,7 @@ struct ReplayTuning
 struct ReplayFrame
 {
     unsigned char             ms = 0;       // race time this frame stepped, 0..MAX_FRAME_MS
-    unsigned char             keys = 0;     // KEY_* bits held while it stepped
+    unsigned char             keys = 0;     // DriveInput key bits held while it stepped
     std::int16_t              mouseX = 0;   // chase camera mouse motion since the last frame
     std::int16_t              mouseY = 0;
     std::vector<ReplayTuning> tuning;       // console changes before it, in order
@@ -65,17 +65,6 @@ public:
     static constexpr unsigned  HASH_INTERVAL = 60;    // frames between two whole hashes
     static constexpr unsigned  MAX_FRAME_MS = 250;    // the race's longest frame
     static constexpr std::size_t MAX_FILE_BYTES = 64u << 20;   // larger is refused unread
-
-    // The player's driving keys, one bit each.
-    enum Key : unsigned char
-    {
-        KEY_ACCELERATE = 1 << 0,
-        KEY_BRAKE      = 1 << 1,
-        KEY_LEFT       = 1 << 2,
-        KEY_RIGHT      = 1 << 3,
-        KEY_HANDBRAKE  = 1 << 4,
-        KEY_BOOST      = 1 << 5,
-    };
 
     ReplayFile() = default;
     ReplayFile(const ReplayFile&) = delete;

@@ -23,20 +23,19 @@
 
 namespace
 {
-    const char* const kWorldSpeaker   = "RaceWorld";
-    const char* const kWorldFloorMesh = "FloorPlane";
+    const char* const WORLD_SPEAKER   = "RaceWorld";
+    const char* const WORLD_FLOOR_MESH = "FloorPlane";
 }
 
 const char* const RaceWorld::AI_CAR_SCENE    = CarRoster::computer().sceneFile;
 
 RaceWorld::RaceWorld(Ogre::SceneManager* sceneManager, std::uint64_t seed)
     : sceneManager(sceneManager), physics(Physics::getSingletonPtr()), track(new TrackData()),
-      random(seed), userCar(nullptr), aiCar(nullptr), frameCount(0), elapsedMs(0), carProblems()
+      random(seed), userCar(nullptr), aiCar(nullptr), userDriver(nullptr), frameCount(0), elapsedMs(0),
+      carProblems()
 {
     physics->initWorld(sceneManager);
     ObjectManager::getSingletonPtr();
-    // Keys held when the last race ended must not drive this one.
-    UserCarBehavior::releaseAll();
 }
 
 RaceWorld::~RaceWorld()
@@ -46,8 +45,7 @@ RaceWorld::~RaceWorld()
     delete ObjectManager::peekSingletonPtr();
     userCar = nullptr;
     aiCar = nullptr;
-    UserCarBehavior::car = nullptr;
-    UserCarBehavior::releaseAll();
+    userDriver = nullptr;
     track.reset();
     stageLoader.reset();
     delete physics;
@@ -92,12 +90,12 @@ void RaceWorld::setupRace(unsigned char stage, const std::string& userSceneFile,
 
 void RaceWorld::addTrack3()
 {
-    Ogre::SceneNode* node = sceneManager->getRootSceneNode()->createChildSceneNode(Names::kTrackNode);
+    Ogre::SceneNode* node = sceneManager->getRootSceneNode()->createChildSceneNode(Names::TRACK_NODE);
     Ogre::Entity* entity = sceneManager->createEntity("testTrack3.mesh");
     entity->setCastShadows(true);
     node->attachObject(entity);
     node->translate(0, -0.1f, 0, Ogre::Node::TS_PARENT);
-    physics->addStaticBody(node, Physics::SHAPE_TRIMESH, CollisionGroups::kStage.group, CollisionGroups::kStage.mask, true);
+    physics->addStaticBody(node, Physics::SHAPE_TRIMESH, CollisionGroups::STAGE.group, CollisionGroups::STAGE.mask, true);
     addFloor();
     track->loadAll("Track3.track", "Track3.wpnlocation", "Track3.chklocation");
 }
@@ -105,7 +103,7 @@ void RaceWorld::addTrack3()
 void RaceWorld::addStageZero()
 {
     stageLoader.reset(new Ogre::DotSceneLoader());
-    stageLoader->parseDotScene(true, "Track2.scene", Names::kStageGroup, sceneManager, nullptr, "");
+    stageLoader->parseDotScene(true, "Track2.scene", Names::STAGE_GROUP, sceneManager, nullptr, "");
     addFloor(50, Ogre::Vector3(0, -0.5f, 0));
     track->loadTrack("Track2.track");
 }
@@ -113,16 +111,16 @@ void RaceWorld::addStageZero()
 void RaceWorld::addFloor(Ogre::Real tiling, const Ogre::Vector3& position)
 {
     Ogre::MeshManager& meshes = Ogre::MeshManager::getSingleton();
-    if (!meshes.resourceExists(kWorldFloorMesh, Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME))
-        meshes.createPlane(kWorldFloorMesh, Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME,
+    if (!meshes.resourceExists(WORLD_FLOOR_MESH, Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME))
+        meshes.createPlane(WORLD_FLOOR_MESH, Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME,
                            Ogre::Plane(Ogre::Vector3::UNIT_Y, 0), 10000, 10000, 1, 1, true, 1,
                            tiling, tiling, Ogre::Vector3::UNIT_Z);
     Ogre::SceneNode* floorNode = sceneManager->getRootSceneNode()->createChildSceneNode("floor");
-    Ogre::Entity* floor = sceneManager->createEntity("floor", kWorldFloorMesh);
+    Ogre::Entity* floor = sceneManager->createEntity("floor", WORLD_FLOOR_MESH);
     floor->setVisible(false);
     floorNode->attachObject(floor);
     floorNode->setPosition(position);
-    physics->addStaticBody(floorNode, Physics::SHAPE_TRIMESH, CollisionGroups::kStage.group, CollisionGroups::kStage.mask, true);
+    physics->addStaticBody(floorNode, Physics::SHAPE_TRIMESH, CollisionGroups::STAGE.group, CollisionGroups::STAGE.mask, true);
 }
 
 Car* RaceWorld::addCar(const std::string& name, ICarBehavior* behavior, const std::string& sceneFile,
@@ -132,8 +130,10 @@ Car* RaceWorld::addCar(const std::string& name, ICarBehavior* behavior, const st
     if (const CarRosterEntry* entry = CarRoster::findByScene(sceneFile))
         car->setOwnPropertiesFile(entry->propertiesFile);
     car->init(sceneManager, track.get(), behavior);
+    if (UserCarBehavior* driver = dynamic_cast<UserCarBehavior*>(behavior))
+        setUserDriver(driver);
     Ogre::CarLoader loader;
-    loader.parseDotScene(car, 0, sceneFile, Names::kCarGroup, sceneManager, car->getSuperNode(), "");
+    loader.parseDotScene(car, 0, sceneFile, Names::CAR_GROUP, sceneManager, car->getSuperNode(), "");
     const std::string problem = carProblem(loader, car->getChassisNode(), sceneFile);
     if (problem.empty())
     {
@@ -143,7 +143,7 @@ Car* RaceWorld::addCar(const std::string& name, ICarBehavior* behavior, const st
     }
     else
     {
-        Log::line(kWorldSpeaker, name + " cannot race: " + problem);
+        Log::line(WORLD_SPEAKER, name + " cannot race: " + problem);
         carProblems += (carProblems.empty() ? "" : "; ") + problem;
     }
     ObjectManager::getSingletonPtr()->add(car);
@@ -164,6 +164,20 @@ std::string RaceWorld::carProblem(const Ogre::CarLoader& loader, const Ogre::Sce
     if (!chassis)
         return sceneFile + ": gives no chassis";
     return std::string();
+}
+
+void RaceWorld::setUserDriver(UserCarBehavior* driver)
+{
+    userDriver = driver;
+    if (userDriver)
+        userDriver->setInput(userInput);
+}
+
+void RaceWorld::setUserInput(const DriveInput& input)
+{
+    userInput = input;
+    if (userDriver)
+        userDriver->setInput(input);
 }
 
 // The order is the contract every world object relies on: physics first,

@@ -4,6 +4,7 @@
 #include "console/ogreconsole.h"
 #include "core/gamemanager.h"
 #include "core/gamepaths.h"
+#include "core/log.h"
 #include "core/names.h"
 #include "core/trayinput.h"
 #include "physics/collisiongroups.h"
@@ -12,17 +13,19 @@
 #include "race/bulletcontroller.h"
 #include "race/car.h"
 #include "race/carcontroller.h"
-#include "racescreen/enginesound.h"
 #include "race/carroster.h"
 #include "race/objectmanager.h"
-#include "racescreen/racecamera.h"
-#include "racescreen/racehud.h"
 #include "race/raceworld.h"
-#include "replay/replaydriver.h"
-#include "replay/replayfile.h"
 #include "race/trackdata.h"
 #include "race/tuning.h"
+#include "race/tuningscope.h"
 #include "race/usercarbehavior.h"
+#include "racescreen/drivingkeys.h"
+#include "racescreen/enginesound.h"
+#include "racescreen/racecamera.h"
+#include "racescreen/racehud.h"
+#include "replay/replaydriver.h"
+#include "replay/replayfile.h"
 #include "scene/draworder.h"
 #include "scene/farsky.h"
 
@@ -38,21 +41,21 @@
 
 namespace
 {
-    const char* const kSpeaker          = "[PlayState] ";
-    const char* const kSkyMaterial      = "Examples/MorningSkyBox";
-    const char* const kEngineLoop       = "engine_loop2.wav";
-    const char* const kAmbience         = "34526__Tolvar__Nuerburgring_Pit_Lane.flac";
-    const char* const kFireworks        = "fire";
+    const char* const SPEAKER          = "PlayState";
+    const char* const SKY_MATERIAL      = "Examples/MorningSkyBox";
+    const char* const ENGINE_LOOP       = "engine_loop2.wav";
+    const char* const AMBIENCE         = "34526__Tolvar__Nuerburgring_Pit_Lane.flac";
+    const char* const FIREWORKS        = "fire";
 
-    const float       kAmbienceVolume   = 0.5f;
+    const float       AMBIENCE_VOLUME   = 0.5f;
 
     // Longest stretch of race time one frame simulates. A frame that took
     // longer (the race's own set-up, a stall of the machine) is played as
     // this much: simulating all of it would make the next frame longer
     // still whenever a physics substep costs more than 1/60 s of real time.
-    const unsigned long kMaxFrameMilliseconds = 250;
+    const unsigned long MAX_FRAME_MILLISECONDS = 250;
 
-    const char* const kCredits[5] =
+    const char* const CREDITS[5] =
     {
         "Lead and game flow - the Ravelin lead",
         "Engine core and menus - foundation team",
@@ -61,8 +64,6 @@ namespace
         "Tracks, cars and artwork - content team",
     };
 }
-
-PlayState* PlayState::instance = nullptr;
 
 PlayState::PlayState()
     : stage(1), root(nullptr), window(nullptr),
@@ -77,15 +78,6 @@ PlayState::PlayState()
 
 PlayState::~PlayState()
 {
-    if (instance == this)
-        instance = nullptr;
-}
-
-PlayState* PlayState::getSingletonPtr()
-{
-    if (!instance)
-        instance = new PlayState();
-    return instance;
 }
 
 void PlayState::setCarName(std::string name)
@@ -125,7 +117,7 @@ std::vector<std::string> PlayState::resultLines(bool playerFinished)
     lines.push_back(playerFinished ? "Congrats! You WIN! Press ESC to replay"
                                    : "You lose. Press ESC to replay");
     lines.push_back("Brought to you by Team Ravelin");
-    for (const char* credit : kCredits)
+    for (const char* credit : CREDITS)
         lines.push_back(credit);
     return lines;
 }
@@ -141,7 +133,7 @@ void PlayState::enter()
     soundManager = SoundManager::getSingletonPtr();
     soundManager->Initialize();
 
-    sceneManager = root->getSceneManager(Names::kSceneManager);
+    sceneManager = root->getSceneManager(Names::SCENE_MANAGER);
     window = root->getAutoCreatedWindow();
 
     if (replay)
@@ -149,15 +141,14 @@ void PlayState::enter()
         // The replay's race, with its tuning; the player's comes back on exit.
         stage = replay->header.stage;
         carName = replay->header.car;
-        tuningBefore.clear();
-        for (int i = 0; i < Tuning::COUNT; ++i)
-            tuningBefore.push_back(Tuning::get(static_cast<Tuning::Id>(i)));
+        playersTuning.reset(new TuningScope());
         replayFrame = 0;
         replayClock = 0;
     }
     race.reset(new RaceWorld(sceneManager, replay ? replay->header.seed : std::random_device()()));
     physics = race->getPhysics();
     driver.reset(new ReplayDriver(*race));
+    drivingKeys.releaseAll();   // keys held when the last race ended drive nothing here
 
     raceCamera.create(sceneManager, window);
     Ogre::Viewport* viewport = raceCamera.getViewport();
@@ -191,7 +182,7 @@ void PlayState::enter()
     raceOver = false;
     engineChannel = -1;
 
-    engineSound = soundManager->CreateLoopedSound(kEngineLoop);
+    engineSound = soundManager->CreateLoopedSound(ENGINE_LOOP);
     soundManager->PlaySound(engineSound, userCar->getChassisNode(), &engineChannel);
     EngineSound::apply(soundManager->GetSoundChannel(engineChannel), 0.0f);   // idle volume and pitch
     aiEngineChannel = -1;
@@ -200,17 +191,16 @@ void PlayState::enter()
     EngineSound::apply(soundManager->GetSoundChannel(aiEngineChannel), 0.0f);
 
     int ambienceChannel = -1;
-    const int ambience = soundManager->CreateLoopedSound(kAmbience);
+    const int ambience = soundManager->CreateLoopedSound(AMBIENCE);
     soundManager->PlaySound(ambience, raceCamera.getNode(), &ambienceChannel);
     if (SoundChannel* channel = soundManager->GetSoundChannel(ambienceChannel))
-        channel->setVolume(kAmbienceVolume);
+        channel->setVolume(AMBIENCE_VOLUME);
 
     triggerPulls = 0;
     shotsFired = 0;
     Ogre::SceneNode* chassis = userCar->getChassisNode();
     startPosition = chassis ? chassis->_getDerivedPosition() : Ogre::Vector3::ZERO;
-    Ogre::LogManager::getSingleton().logMessage(
-        std::string(kSpeaker) + "race ready on stage " + std::to_string(stage) + " with " + carName);
+    Log::line(SPEAKER, "race ready on stage " + std::to_string(stage) + " with " + carName);
 }
 
 // The stage's track files or a car's files cannot make a race (the world
@@ -254,15 +244,13 @@ void PlayState::setupRace()
     Ogre::TextureManager::getSingleton().setDefaultNumMipmaps(5);
 
     if (stage != 0 && stage != 1)
-        Ogre::LogManager::getSingleton().logMessage(
-            std::string(kSpeaker) + "no stage " + std::to_string(stage) + ", racing on stage 1");
+        Log::line(SPEAKER, "no stage " + std::to_string(stage) + ", racing on stage 1");
     const unsigned char built = stage == 0 ? 0 : 1;
 
     std::string file = carSceneFile(carName);
     if (file.empty())
     {
-        Ogre::LogManager::getSingleton().logMessage(
-            std::string(kSpeaker) + "unknown car '" + carName + "', racing with " + CarRoster::player(0).name);
+        Log::line(SPEAKER, "unknown car '" + carName + "', racing with " + CarRoster::player(0).name);
         file = CarRoster::player(0).sceneFile;
     }
     if (replay)
@@ -276,9 +264,8 @@ void PlayState::setupRace()
         std::filesystem::create_directories(folder, error);
         const std::string path = ReplayDriver::newPath(folder);
         const std::string problem = driver->record(path, carSceneFile(carName).empty() ? CarRoster::player(0).name : carName, built);
-        Ogre::LogManager::getSingleton().logMessage(
-            std::string(kSpeaker) + (problem.empty() ? "recording the race into " + path
-                                                     : "the race is not recorded: " + problem));
+        Log::line(SPEAKER, problem.empty() ? "recording the race into " + path
+                                           : "the race is not recorded: " + problem);
     }
     userCar = race->getUserCar();
     aiCar = race->getAiCar();
@@ -293,9 +280,9 @@ void PlayState::setupRace()
     // buffer the far plane is not where FarSky puts it; there the engine's
     // sky box is drawn first.
     if (root->getRenderSystem()->isReverseDepthBufferEnabled())
-        sceneManager->setSkyBox(true, kSkyMaterial, 200, true);
+        sceneManager->setSkyBox(true, SKY_MATERIAL, 200, true);
     else
-        farSky = new FarSky(sceneManager, raceCamera.getCamera(), kSkyMaterial,
+        farSky = new FarSky(sceneManager, raceCamera.getCamera(), SKY_MATERIAL,
                             Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME);
 
     DrawOrder::drawFirst(userCar->getSuperNode());
@@ -304,7 +291,7 @@ void PlayState::setupRace()
     raceCamera.followChassis(userCar->getChassisNode(), userCar->getName());
 
     Ogre::ParticleSystem::setDefaultNonVisibleUpdateTimeout(5);
-    Ogre::ParticleSystem* fire = sceneManager->createParticleSystem(kFireworks, "Examples/Fireworks");
+    Ogre::ParticleSystem* fire = sceneManager->createParticleSystem(FIREWORKS, "Examples/Fireworks");
     sceneManager->getRootSceneNode()->attachObject(fire);
     fire->setVisible(false);
 }
@@ -326,7 +313,7 @@ void PlayState::lightStageOne()
     sceneManager->getRootSceneNode()->createChildSceneNode(Ogre::Vector3(0, -0.1f, 0))->attachObject(low);
 
     // The track draws after the cars (DrawOrder).
-    Ogre::SceneNode* trackNode = sceneManager->getSceneNode(Names::kTrackNode);
+    Ogre::SceneNode* trackNode = sceneManager->getSceneNode(Names::TRACK_NODE);
     DrawOrder::rankTrack(static_cast<Ogre::Entity*>(trackNode->getAttachedObject(0)));
 }
 
@@ -373,7 +360,7 @@ void PlayState::exit()
                       moved.length(), triggerPulls, shotsFired, userCar->getRespawnCount(),
                       aiCar ? aiCar->getRespawnCount() : 0, userCar->getHitPoints(),
                       userCar->getLedger().countDamage(RaceLedger::DAMAGE_WALL));
-        Ogre::LogManager::getSingleton().logMessage(std::string(kSpeaker) + summary);
+        Log::line(SPEAKER, summary);
     }
 
     soundManager->StopAllSounds();
@@ -400,8 +387,7 @@ void PlayState::exit()
     driver.reset();
     if (replay)
     {
-        for (std::size_t i = 0; i < tuningBefore.size(); ++i)
-            Tuning::setValue(static_cast<Tuning::Id>(i), tuningBefore[i]);
+        playersTuning.reset();
         replay.reset();
     }
     // Controllers, registry with every world object, track data, physics
@@ -421,7 +407,7 @@ void PlayState::setupHud()
     trayManager = GameManager::getSingletonPtr()->getTrayManager();
     trayManager->setListener(this);
     trayManager->showCursor();
-    hud.create(trayManager, stage, window->getWidth());
+    hud.create(trayManager, stage, window->getWidth(), race->getTrack()->getGateCount());
 
     toggleCamera();
 
@@ -445,7 +431,7 @@ bool PlayState::frameRenderingQueued(const Ogre::FrameEvent& event)
 
     if ((userCar->isFinished() || aiCar->isFinished()) && !raceOver)
     {
-        sceneManager->getParticleSystem(kFireworks)->setVisible(true);
+        sceneManager->getParticleSystem(FIREWORKS)->setVisible(true);
         hud.showResult(resultLines(userCar->isFinished()));
         raceOver = true;
     }
@@ -478,7 +464,7 @@ void PlayState::resume()
 //   5. refresh the console while it is open.
 void PlayState::update(unsigned long frameMilliseconds)
 {
-    const unsigned long elapsedMilliseconds = std::min(frameMilliseconds, kMaxFrameMilliseconds);
+    const unsigned long elapsedMilliseconds = std::min(frameMilliseconds, MAX_FRAME_MILLISECONDS);
     if (replay)
         playRecordedFrames(elapsedMilliseconds);
     else
@@ -515,8 +501,7 @@ void PlayState::playRecordedFrames(unsigned long frameMilliseconds)
         ReplayDriver::play(*race, frame);
     }
     if (isReplayOver())
-        Ogre::LogManager::getSingleton().logMessage(
-            std::string(kSpeaker) + "replay finished after " + std::to_string(replay->frames.size()) + " frames");
+        Log::line(SPEAKER, "replay finished after " + std::to_string(replay->frames.size()) + " frames");
 }
 
 void PlayState::endRecording(const char* why)
@@ -525,8 +510,7 @@ void PlayState::endRecording(const char* why)
         return;
     const std::string path = driver->getPath();
     const std::string problem = driver->finish();
-    Ogre::LogManager::getSingleton().logMessage(
-        std::string(kSpeaker) + (problem.empty() ? std::string("replay written to ") + path + " (" + why + ")"
+    Log::line(SPEAKER, (problem.empty() ? std::string("replay written to ") + path + " (" + why + ")"
                                                  : "the replay is lost: " + problem));
     ReplayDriver::keepNewest(ReplayDriver::folder(), ReplayDriver::KEEP);
 }
@@ -545,8 +529,8 @@ void PlayState::keyPressed(const OIS::KeyEvent& event)
 
     if (raceCamera.isFree())
         raceCamera.keyPressed(event);
-    else if (!replay)
-        UserCarBehavior::handleKeyPressed(event);
+    else if (!replay && drivingKeys.press(event.key))
+        race->setUserInput(drivingKeys.input());
 
     switch (event.key)
     {
@@ -562,7 +546,7 @@ void PlayState::keyPressed(const OIS::KeyEvent& event)
     case OIS::KC_SYSRQ:
     {
         const Ogre::String file = window->writeContentsToTimestampedFile(GamePaths::dataFolder() + "screenshot", ".jpg");
-        Ogre::LogManager::getSingleton().logMessage(std::string(kSpeaker) + "screenshot written to " + file);
+        Log::line(SPEAKER, "screenshot written to " + file);
         break;
     }
     default:
@@ -580,8 +564,8 @@ void PlayState::keyReleased(const OIS::KeyEvent& event)
 
     if (raceCamera.isFree())
         raceCamera.keyReleased(event);
-    else if (!replay)
-        UserCarBehavior::handleKeyReleased(event);
+    else if (!replay && drivingKeys.release(event.key))
+        race->setUserInput(drivingKeys.input());
 
     switch (event.key)
     {
@@ -690,8 +674,8 @@ void PlayState::spawnTestObject(const std::vector<std::string>&)
     Ogre::SceneNode* node = scene->getRootSceneNode()->createChildSceneNode(race->raceCamera.getCamera()->getDerivedPosition());
     node->attachObject(entity);
     node->setScale(0.01f, 0.01f, 0.01f);
-    race->physics->addDynamicBody(node, 1.0f, Physics::SHAPE_BOX, CollisionGroups::kLooseProp.group,
-                                  CollisionGroups::kLooseProp.mask, true);
+    race->physics->addDynamicBody(node, 1.0f, Physics::SHAPE_BOX, CollisionGroups::LOOSE_PROP.group,
+                                  CollisionGroups::LOOSE_PROP.mask, true);
     race->physics->setLinearVelocity(node, race->raceCamera.getCamera()->getDerivedDirection(), 40);
 }
 
@@ -708,8 +692,8 @@ void PlayState::spawnTestSphere(const std::vector<std::string>&)
     Ogre::SceneNode* node = scene->getRootSceneNode()->createChildSceneNode(at);
     node->attachObject(entity);
     node->setScale(0.0025f, 0.0025f, 0.0025f);
-    race->physics->addDynamicBody(node, 1.0f, Physics::SHAPE_BOX, CollisionGroups::kLooseProp.group,
-                                  CollisionGroups::kLooseProp.mask, true);
+    race->physics->addDynamicBody(node, 1.0f, Physics::SHAPE_BOX, CollisionGroups::LOOSE_PROP.group,
+                                  CollisionGroups::LOOSE_PROP.mask, true);
     Ogre::Vector3 direction = race->raceCamera.getCamera()->getDerivedDirection();
     direction.y = 0;
     direction += Ogre::Vector3(0, 0.25f, 0);

@@ -16,8 +16,8 @@ namespace fs = std::filesystem;
 
 namespace
 {
-    const char* const kExtension = ".replay";
-    const char* const kPart      = ".part";
+    const char* const EXTENSION = ".replay";
+    const char* const PART      = ".part";
 
     void log(const std::string& text)
     {
@@ -34,20 +34,6 @@ namespace
         return static_cast<std::int16_t>(std::max(-32768L, std::min(32767L, value)));
     }
 
-    struct KeyFlag
-    {
-        unsigned char bit;
-        bool*         held;
-    };
-
-    const KeyFlag kKeys[] = {
-        { ReplayFile::KEY_ACCELERATE, &UserCarBehavior::accelerate },
-        { ReplayFile::KEY_BRAKE,      &UserCarBehavior::brake },
-        { ReplayFile::KEY_LEFT,       &UserCarBehavior::steerLeft },
-        { ReplayFile::KEY_RIGHT,      &UserCarBehavior::steerRight },
-        { ReplayFile::KEY_HANDBRAKE,  &UserCarBehavior::handbrake },
-        { ReplayFile::KEY_BOOST,      &UserCarBehavior::boost },
-    };
 }
 
 ReplayDriver::ReplayDriver(RaceWorld& world)
@@ -61,21 +47,6 @@ ReplayDriver::~ReplayDriver()
         finish();
 }
 
-unsigned char ReplayDriver::keysNow()
-{
-    unsigned char keys = 0;
-    for (const KeyFlag& key : kKeys)
-        if (*key.held)
-            keys |= key.bit;
-    return keys;
-}
-
-void ReplayDriver::holdKeys(unsigned char keys)
-{
-    for (const KeyFlag& key : kKeys)
-        *key.held = (keys & key.bit) != 0;
-}
-
 // ============================================================================
 // Recording
 // ============================================================================
@@ -87,7 +58,7 @@ std::string ReplayDriver::record(const std::string& finalPath, const std::string
     const ReplayHeader header = ReplayFile::headerNow(world.getSeed(), car, stage);
     tuning = header.tuning;
     lastHash = world.stateHash();
-    return file.create(path + kPart, header);
+    return file.create(path + PART, header);
 }
 
 void ReplayDriver::noteTuning()
@@ -130,7 +101,7 @@ void ReplayDriver::step(unsigned long ms)
     }
     noteTuning();
     frame.ms = static_cast<unsigned char>(ms);
-    frame.keys = keysNow();
+    frame.keys = world.getUserInput().keys;
     world.step(ms);
     lastHash = world.stateHash();
     const std::string problem = file.addFrame(frame, lastHash);
@@ -140,7 +111,7 @@ void ReplayDriver::step(unsigned long ms)
         log("recording stopped: " + problem);
         file = ReplayFile();
         std::error_code error;
-        fs::remove(path + kPart, error);
+        fs::remove(path + PART, error);
     }
 }
 
@@ -148,7 +119,7 @@ std::string ReplayDriver::finish()
 {
     if (!isRecording())
         return std::string();
-    const std::string part = path + kPart;
+    const std::string part = path + PART;
     std::string problem = file.finish(lastHash);
     std::error_code error;
     if (problem.empty())
@@ -181,7 +152,7 @@ void ReplayDriver::play(RaceWorld& world, const ReplayFrame& frame)
         world.fireUserShot(Ogre::Vector3(shot.aim[0], shot.aim[1], shot.aim[2]),
                            Ogre::Quaternion(shot.orientation[0], shot.orientation[1], shot.orientation[2],
                                             shot.orientation[3]));
-    holdKeys(frame.keys);
+    world.setUserInput(DriveInput{frame.keys});
     world.step(frame.ms);
 }
 
@@ -242,9 +213,9 @@ std::string ReplayDriver::newPath(const std::string& inFolder)
     std::strftime(stamp, sizeof(stamp), "race-%Y%m%d-%H%M%S", &local);
     const fs::path base = fs::path(inFolder) / stamp;
     std::error_code error;
-    std::string candidate = base.string() + kExtension;
-    for (int n = 2; fs::exists(candidate, error) || fs::exists(candidate + kPart, error); ++n)
-        candidate = base.string() + "-" + std::to_string(n) + kExtension;
+    std::string candidate = base.string() + EXTENSION;
+    for (int n = 2; fs::exists(candidate, error) || fs::exists(candidate + PART, error); ++n)
+        candidate = base.string() + "-" + std::to_string(n) + EXTENSION;
     return candidate;
 }
 
@@ -258,12 +229,12 @@ void ReplayDriver::keepNewest(const std::string& inFolder, std::size_t count, co
             continue;
         const fs::path& file = it->path();
         const std::string name = file.string();
-        if (endsWith(name, std::string(kExtension) + kPart) && name != keepPart)
+        if (endsWith(name, std::string(EXTENSION) + PART) && name != keepPart)
         {
             fs::remove(file, error);
             error.clear();
         }
-        else if (endsWith(name, kExtension))
+        else if (endsWith(name, EXTENSION))
             replays.emplace_back(fs::last_write_time(file, error), file);
     }
     if (replays.size() <= count)

@@ -2,6 +2,7 @@
 
 #include "core/version.h"
 #include "race/carroster.h"
+#include "race/driveinput.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,13 +13,13 @@ const char ReplayFile::MAGIC[8] = { 'R', 'V', 'R', 'E', 'P', 'L', 'A', 'Y' };
 
 namespace
 {
-    const unsigned char kExtrasFollow  = 1 << 6;   // in the keys byte: an extras byte follows
-    const unsigned char kKeyBits       = 0x3F;
-    const unsigned char kExtraMouse    = 1 << 0;
-    const unsigned char kExtraTuning   = 1 << 1;
-    const unsigned char kExtraShots    = 1 << 2;
-    const unsigned char kEndMark       = 0xFF;     // in place of a frame's milliseconds
-    const std::size_t   kMaxTextLength = 32;       // program version and car name
+    const unsigned char EXTRAS_FOLLOW  = 1 << 6;   // in the keys byte: an extras byte follows
+    const unsigned char KEY_BITS       = DriveInput::ALL_KEYS;
+    const unsigned char EXTRA_MOUSE    = 1 << 0;
+    const unsigned char EXTRA_TUNING   = 1 << 1;
+    const unsigned char EXTRA_SHOTS    = 1 << 2;
+    const unsigned char END_MARK       = 0xFF;     // in place of a frame's milliseconds
+    const std::size_t   MAX_TEXT_LENGTH = 32;       // program version and car name
 
     // ---- writing, little-endian whatever the machine
     void put8(std::string& to, unsigned value) { to.push_back(static_cast<char>(value & 0xFF)); }
@@ -95,7 +96,7 @@ namespace
         {
             const std::size_t start = at;
             const std::size_t length = u8(what);
-            if (length == 0 || length > kMaxTextLength)
+            if (length == 0 || length > MAX_TEXT_LENGTH)
                 corrupt(std::string(what) + " has length " + std::to_string(length), start);
             need(length, what);
             std::string value = bytes.substr(at, length);
@@ -200,7 +201,7 @@ std::string ReplayFile::parse(const std::string& bytes)
         {
             const std::size_t frameAt = r.offset();
             const unsigned ms = r.u8("a frame");
-            if (ms == kEndMark)
+            if (ms == END_MARK)
                 break;
             if (ms > MAX_FRAME_MS)
                 r.corrupt("a frame of " + std::to_string(ms) + " ms", frameAt);
@@ -208,21 +209,21 @@ std::string ReplayFile::parse(const std::string& bytes)
             frame.ms = static_cast<unsigned char>(ms);
             readOffsets.push_back(static_cast<std::uint32_t>(frameAt));
             const unsigned keys = r.u8("a frame");
-            if (keys & ~(kKeyBits | kExtrasFollow))
+            if (keys & ~(KEY_BITS | EXTRAS_FOLLOW))
                 r.corrupt("unknown key bits", frameAt + 1);
-            frame.keys = static_cast<unsigned char>(keys & kKeyBits);
-            if (keys & kExtrasFollow)
+            frame.keys = static_cast<unsigned char>(keys & KEY_BITS);
+            if (keys & EXTRAS_FOLLOW)
             {
                 const std::size_t extrasAt = r.offset();
                 const unsigned extras = r.u8("a frame");
-                if (extras == 0 || (extras & ~(kExtraMouse | kExtraTuning | kExtraShots)))
+                if (extras == 0 || (extras & ~(EXTRA_MOUSE | EXTRA_TUNING | EXTRA_SHOTS)))
                     r.corrupt("unknown frame extras", extrasAt);
-                if (extras & kExtraMouse)
+                if (extras & EXTRA_MOUSE)
                 {
                     frame.mouseX = static_cast<std::int16_t>(r.uint(2, "the mouse motion"));
                     frame.mouseY = static_cast<std::int16_t>(r.uint(2, "the mouse motion"));
                 }
-                if (extras & kExtraTuning)
+                if (extras & EXTRA_TUNING)
                 {
                     const std::size_t at = r.offset();
                     const unsigned count = r.u8("the tuning changes");
@@ -242,7 +243,7 @@ std::string ReplayFile::parse(const std::string& bytes)
                         frame.tuning.push_back(change);
                     }
                 }
-                if (extras & kExtraShots)
+                if (extras & EXTRA_SHOTS)
                 {
                     const std::size_t at = r.offset();
                     const unsigned count = r.u8("the trigger pulls");
@@ -310,9 +311,9 @@ std::string ReplayFile::create(const std::string& path, const ReplayHeader& newH
 
     std::string bytes(MAGIC, sizeof(MAGIC));
     putInt(bytes, FORMAT_VERSION, 2);
-    putText(bytes, header.programVersion.substr(0, kMaxTextLength));
+    putText(bytes, header.programVersion.substr(0, MAX_TEXT_LENGTH));
     putInt(bytes, header.seed, 8);
-    putText(bytes, header.car.substr(0, kMaxTextLength));
+    putText(bytes, header.car.substr(0, MAX_TEXT_LENGTH));
     put8(bytes, header.stage);
     put8(bytes, Tuning::COUNT);
     for (float value : header.tuning)
@@ -329,22 +330,22 @@ std::string ReplayFile::addFrame(const ReplayFrame& frame, std::uint64_t frameHa
     put8(bytes, std::min<unsigned>(frame.ms, MAX_FRAME_MS));
     unsigned char extras = 0;
     if (frame.mouseX != 0 || frame.mouseY != 0)
-        extras |= kExtraMouse;
+        extras |= EXTRA_MOUSE;
     if (!frame.tuning.empty())
-        extras |= kExtraTuning;
+        extras |= EXTRA_TUNING;
     if (!frame.shots.empty())
-        extras |= kExtraShots;
-    put8(bytes, (frame.keys & kKeyBits) | (extras ? kExtrasFollow : 0));
+        extras |= EXTRA_SHOTS;
+    put8(bytes, (frame.keys & KEY_BITS) | (extras ? EXTRAS_FOLLOW : 0));
     if (extras)
     {
         put8(bytes, extras);
-        if (extras & kExtraMouse)
+        if (extras & EXTRA_MOUSE)
         {
             putInt(bytes, static_cast<std::uint16_t>(frame.mouseX), 2);
             putInt(bytes, static_cast<std::uint16_t>(frame.mouseY), 2);
         }
         // A list holds at most 255 entries; a frame never comes near.
-        if (extras & kExtraTuning)
+        if (extras & EXTRA_TUNING)
         {
             const std::size_t count = std::min<std::size_t>(frame.tuning.size(), 255);
             put8(bytes, static_cast<unsigned>(count));
@@ -354,7 +355,7 @@ std::string ReplayFile::addFrame(const ReplayFrame& frame, std::uint64_t frameHa
                 putFloat(bytes, frame.tuning[i].value);
             }
         }
-        if (extras & kExtraShots)
+        if (extras & EXTRA_SHOTS)
         {
             const std::size_t count = std::min<std::size_t>(frame.shots.size(), 255);
             put8(bytes, static_cast<unsigned>(count));
@@ -384,7 +385,7 @@ std::string ReplayFile::finish(std::uint64_t hash)
         return "no replay is being written";
     finalHash = hash;
     std::string bytes;
-    put8(bytes, kEndMark);
+    put8(bytes, END_MARK);
     putInt(bytes, frameCount, 4);
     putInt(bytes, hash, 8);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

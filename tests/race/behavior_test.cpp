@@ -21,6 +21,7 @@
 #include "race/objectmanager.h"
 #include "race/trackdata.h"
 #include "race/usercarbehavior.h"
+#include "racescreen/drivingkeys.h"
 #include "scratchdir.h"
 
 namespace
@@ -66,9 +67,13 @@ namespace
         }
     };
 
-    OIS::KeyEvent key(OIS::KeyCode code)
+    // The race's key-to-drive mapping with `held` down, handed to the world.
+    void hold(RaceWorld& world, std::initializer_list<OIS::KeyCode> held)
     {
-        return OIS::KeyEvent(nullptr, code, 0);
+        DrivingKeys keys;
+        for (OIS::KeyCode k : held)
+            keys.press(k);
+        world.setUserInput(keys.input());
     }
 }
 
@@ -100,8 +105,10 @@ TEST_F(Drivers, PlayerKeysBecomeCommands)
     };
     for (const Row& row : rows)
     {
+        DrivingKeys keys;
         for (OIS::KeyCode k : row.held)
-            UserCarBehavior::handleKeyPressed(key(k));
+            keys.press(k);
+        world.setUserInput(keys.input());
         // Long enough for the eased steering to settle at its lock.
         for (int frame = 0; frame < 30; ++frame)
         {
@@ -114,7 +121,8 @@ TEST_F(Drivers, PlayerKeysBecomeCommands)
         EXPECT_EQ(row.handbrake, rearLocked(car)) << "row " << &row - rows;
         EXPECT_EQ(row.boost, car->isBoosting()) << "row " << &row - rows;
         for (OIS::KeyCode k : row.held)
-            UserCarBehavior::handleKeyReleased(key(k));
+            keys.release(k);
+        world.setUserInput(keys.input());
     }
     car->update(16);
     EXPECT_FALSE(car->isBoosting());   // boost follows the key
@@ -125,14 +133,14 @@ TEST_F(Drivers, PlayerKeysBecomeCommands)
 TEST_F(Drivers, PlayerSteeringEasesToALockThatShrinksWithSpeed)
 {
     Car* car = addBoxCar(world, "userCar1", new UserCarBehavior(), Ogre::Vector3(0, 1, 0));
-    UserCarBehavior::handleKeyPressed(key(OIS::KC_A));
+    hold(world, { OIS::KC_A });
     car->update(16);
     EXPECT_GT(steeringAngle(car), 0.0f);
     EXPECT_LT(steeringAngle(car), 0.05f * PI);              // not at once
     for (int frame = 0; frame < 15; ++frame)
         car->update(16);
     EXPECT_NEAR(0.15f * PI, steeringAngle(car), 1e-4f);     // 0.25 s: full lock standing
-    UserCarBehavior::handleKeyReleased(key(OIS::KC_A));
+    hold(world, {});
     for (int frame = 0; frame < 8; ++frame)
         car->update(16);
     EXPECT_NEAR(0.0f, steeringAngle(car), 1e-6f);           // straight again in 0.13 s

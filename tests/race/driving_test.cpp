@@ -37,10 +37,10 @@ namespace
     void hold(RaceWorld& world, std::initializer_list<OIS::KeyCode> keys, float seconds)
     {
         for (OIS::KeyCode k : keys)
-            press(k);
+            press(world, k);
         world.run(seconds);
         for (OIS::KeyCode k : keys)
-            release(k);
+            release(world, k);
     }
 
     const Manoeuvre AT_SPEED[] = {
@@ -130,7 +130,7 @@ TEST(Stability, TopSpeedInputsKeepEveryCarOnItsWheels)
                 place(car, Ogre::Vector3(60, 1, 0), alongStraight);
             world.run(0.5f);
             launch(world, car, topSpeed);
-            press(OIS::KC_W);
+            press(world, OIS::KC_W);
             Outcome o;
             o.topSpeed = topSpeed;
             watch(world, car, wall ? 0.1f : 1.0f, o);
@@ -138,7 +138,6 @@ TEST(Stability, TopSpeedInputsKeepEveryCarOnItsWheels)
             watch(world, car, 4.0f, o);
             o.finalUp = upness(car);
             o.respawns = car->getRespawnCount();
-            UserCarBehavior::releaseAll();
             report(sceneFile, m.name, o);
             EXPECT_EQ(0, o.respawns);
             EXPECT_GT(o.lowestUp, 0.0f);
@@ -172,9 +171,9 @@ TEST(FrameRate, WDrivesTheSameAtAnyFrameRate)
             }
         };
         runFor(2000);
-        press(OIS::KC_W);
+        press(world, OIS::KC_W);
         runFor(7000);
-        release(OIS::KC_W);
+        release(world, OIS::KC_W);
         const float distance = car->getChassisNode()->_getDerivedPosition().distance(start);
         if (ms == 16)
         {
@@ -184,7 +183,6 @@ TEST(FrameRate, WDrivesTheSameAtAnyFrameRate)
         }
         EXPECT_NEAR(car->speed, speedAt60, 0.03f * speedAt60);
         EXPECT_NEAR(distance, distanceAt60, 0.05f * distanceAt60);
-        UserCarBehavior::releaseAll();
     }
 }
 
@@ -213,7 +211,7 @@ TEST(StraightLine, WAloneHoldsTheLineOfEveryCarAtEveryFrameRate)
             const Ogre::Vector3 start = car->getChassisNode()->_getDerivedPosition();
             const Ogre::Vector3 side(std::cos(heading), 0.0f, -std::sin(heading));
             float turned = 0.0f, drift = 0.0f;
-            press(OIS::KC_W);
+            press(world, OIS::KC_W);
             for (elapsed = 0; elapsed < 8000;)
             {
                 const unsigned long frame = frames.next();
@@ -223,7 +221,6 @@ TEST(StraightLine, WAloneHoldsTheLineOfEveryCarAtEveryFrameRate)
                 turned = std::max(turned, std::fabs(Ogre::Radian(turn).valueDegrees()));
                 drift = std::max(drift, std::fabs((car->getChassisNode()->_getDerivedPosition() - start).dotProduct(side)));
             }
-            UserCarBehavior::releaseAll();
             const float travelled = car->getChassisNode()->_getDerivedPosition().distance(start);
             std::printf("[ straight  ] %-26s %3lu ms frames: %5.1f mph after %5.1f units, heading %4.2f deg, "
                         "sideways %4.2f units, respawns %d\n", sceneFile, ms, car->speed * Car::MPH_PER_UNIT,
@@ -320,7 +317,6 @@ TEST(Characters, EachPlayerCarLeadsInItsOwnFigureByEightPercent)
             Car* car = world.addCar("userCar1", new UserCarBehavior(), entry.sceneFile, Ogre::Vector3(0, 1, 0));
             world.run(1.0f);
             f.sixty = zeroToSixty(world, car);
-            UserCarBehavior::releaseAll();
         }
         {
             RaceWorld world{headless::sceneManager()};
@@ -328,7 +324,6 @@ TEST(Characters, EachPlayerCarLeadsInItsOwnFigureByEightPercent)
             Car* car = world.addCar("userCar1", new UserCarBehavior(), entry.sceneFile, Ogre::Vector3(0, 1, 0));
             world.run(1.0f);
             f.turn = uTurn(world, car, 40.0f / Car::MPH_PER_UNIT);
-            UserCarBehavior::releaseAll();
         }
         f.straight = endOfStraightSpeed(entry.sceneFile) * Car::MPH_PER_UNIT;
         std::printf("[ character ] %-26s 0-60 mph %4.2f s, U-turn from 40 mph %4.2f s, end of the straight %5.1f mph\n",

@@ -15,21 +15,22 @@
 #include "gamerun.h"
 #include "headlessrace.h"
 
+#include "program/headlessrunner.h"
 #include "race/aicarbehavior.h"
 #include "race/car.h"
-#include "program/headlessrunner.h"
 #include "race/raceworld.h"
-#include "replay/replaydriver.h"
-#include "replay/replayfile.h"
 #include "race/tuning.h"
 #include "race/usercarbehavior.h"
+#include "racescreen/drivingkeys.h"
+#include "replay/replaydriver.h"
+#include "replay/replayfile.h"
 #include "scratchdir.h"
 
 namespace
 {
-    const std::uint64_t kSeed   = 23;
-    const int           kFrames = 900;   // 15 s at 60 frames a second
-    const int           kEdited = 401;   // the frame (from 1) whose input the tests change: keys only
+    const std::uint64_t SEED   = 23;
+    const int           FRAMES = 900;   // 15 s at 60 frames a second
+    const int           EDITED = 401;   // the frame (from 1) whose input the tests change: keys only
 
     // A path in the program's scratch folder, which goes when the program ends.
     std::string scratch(const std::string& name)
@@ -38,12 +39,11 @@ namespace
         return folder.path() + "/" + name;
     }
 
-    void key(OIS::KeyCode code, bool down)
+    // A driving key pressed or let go as the race forwards it.
+    void key(RaceWorld& world, DrivingKeys& keys, OIS::KeyCode code, bool down)
     {
-        if (down)
-            UserCarBehavior::handleKeyPressed(OIS::KeyEvent(nullptr, code, 0));
-        else
-            UserCarBehavior::handleKeyReleased(OIS::KeyEvent(nullptr, code, 0));
+        down ? keys.press(code) : keys.release(code);
+        world.setUserInput(keys.input());
     }
 
     // The player's script: full throttle with a few turns, a boost and a
@@ -52,21 +52,22 @@ namespace
     // Frames alternate 16 and 17 ms as a 60 Hz display gives them.
     void recordRace(const std::string& path)
     {
-        RaceWorld world(headless::sceneManager(), kSeed);
+        RaceWorld world(headless::sceneManager(), SEED);
         world.setupRace(1, RaceWorld::carSceneFile("car2"), new UserCarBehavior(), new AICarBehavior());
         ReplayDriver driver(world);
         ASSERT_EQ("", driver.record(path, "car2", 1));
-        key(OIS::KC_W, true);
-        for (int f = 0; f < kFrames; ++f)
+        DrivingKeys keys;
+        key(world, keys, OIS::KC_W, true);
+        for (int f = 0; f < FRAMES; ++f)
         {
-            if (f == 120) key(OIS::KC_A, true);
-            if (f == 150) key(OIS::KC_A, false);
-            if (f == 250) key(OIS::KC_LSHIFT, true);
-            if (f == 320) key(OIS::KC_LSHIFT, false);
-            if (f == 500) key(OIS::KC_D, true);
-            if (f == 530) key(OIS::KC_D, false);
-            if (f == 600) key(OIS::KC_S, true);
-            if (f == 640) key(OIS::KC_S, false);
+            if (f == 120) key(world, keys, OIS::KC_A, true);
+            if (f == 150) key(world, keys, OIS::KC_A, false);
+            if (f == 250) key(world, keys, OIS::KC_LSHIFT, true);
+            if (f == 320) key(world, keys, OIS::KC_LSHIFT, false);
+            if (f == 500) key(world, keys, OIS::KC_D, true);
+            if (f == 530) key(world, keys, OIS::KC_D, false);
+            if (f == 600) key(world, keys, OIS::KC_S, true);
+            if (f == 640) key(world, keys, OIS::KC_S, false);
             if (f == 450)
             {
                 std::string error;
@@ -128,12 +129,12 @@ TEST_F(Replay, RecordedRaceReplaysBitForBit)
 {
     ReplayFile file;
     ASSERT_EQ("", file.load(path));
-    EXPECT_EQ(kSeed, file.header.seed);
+    EXPECT_EQ(SEED, file.header.seed);
     EXPECT_EQ("car2", file.header.car);
-    ASSERT_EQ(static_cast<size_t>(kFrames), file.frames.size());
-    EXPECT_EQ(static_cast<size_t>(kFrames / ReplayFile::HASH_INTERVAL), file.hashes.size());
+    ASSERT_EQ(static_cast<size_t>(FRAMES), file.frames.size());
+    EXPECT_EQ(static_cast<size_t>(FRAMES / ReplayFile::HASH_INTERVAL), file.hashes.size());
     // The script reached the file: keys, pulls, the tuning change and mouse motion.
-    EXPECT_EQ(ReplayFile::KEY_ACCELERATE | ReplayFile::KEY_LEFT, file.frames[130].keys);
+    EXPECT_EQ(DriveInput::ACCELERATE | DriveInput::LEFT, file.frames[130].keys);
     EXPECT_EQ(1u, file.frames[30].shots.size());
     ASSERT_EQ(1u, file.frames[450].tuning.size());
     EXPECT_EQ(Tuning::SHOT_SPEED, file.frames[450].tuning[0].id);
@@ -142,7 +143,7 @@ TEST_F(Replay, RecordedRaceReplaysBitForBit)
 
     const ReplayDriver::Check result = check(file);
     EXPECT_TRUE(result.verified) << "differs at frame " << result.frame;
-    EXPECT_EQ(static_cast<std::uint32_t>(kFrames), result.frame);
+    EXPECT_EQ(static_cast<std::uint32_t>(FRAMES), result.frame);
     EXPECT_EQ(file.finalHash, result.replayed);
 
     // The command line's check gives the same answer in another process.
@@ -160,13 +161,13 @@ TEST_F(Replay, RecordedRaceReplaysBitForBit)
 TEST_F(Replay, OneByteOfInputChangedIsCaughtAtTheFrameItChanges)
 {
     const struct { const char* what; int offset; unsigned char value; int from; int to; } rows[] = {
-        { "throttle released",    1, 0,  kEdited + 1, kEdited + 2 },
-        { "a frame 4 ms longer",  0, 20, kEdited,     kEdited + 1 },
+        { "throttle released",    1, 0,  EDITED + 1, EDITED + 2 },
+        { "a frame 4 ms longer",  0, 20, EDITED,     EDITED + 1 },
     };
     for (const auto& row : rows)
     {
         SCOPED_TRACE(row.what);
-        const std::string changed = edited(kEdited, row.offset, row.value);
+        const std::string changed = edited(EDITED, row.offset, row.value);
         ReplayFile file;
         ASSERT_EQ("", file.load(changed));
         const ReplayDriver::Check result = check(file);

@@ -16,10 +16,10 @@
 #include "race/objectmanager.h"
 #include "race/trackdata.h"
 #include "race/usercarbehavior.h"
+#include "racescreen/drivingkeys.h"
 
 namespace
 {
-    OIS::KeyEvent key(OIS::KeyCode code) { return OIS::KeyEvent(nullptr, code, 0); }
 
     Ogre::Vector3 axis(Car* car, const Ogre::Vector3& local)
     {
@@ -45,7 +45,7 @@ TEST(RaceSimulation, PlayerCarAcceleratesTurnsAndStops)
             Car* car = world.addCar("userCar1", new UserCarBehavior(), sceneFile, Ogre::Vector3(0, 2, 0));
             CarController* controller = CarController::getSingletonPtr();
 
-            UserCarBehavior::handleKeyPressed(key(OIS::KC_W));
+            world.setUserInput(DriveInput{DriveInput::ACCELERATE});
             float reachedAt = -1.0f;
             float lowestUp = 1.0f;
             for (int frame = 1; frame <= 600; ++frame)
@@ -64,8 +64,7 @@ TEST(RaceSimulation, PlayerCarAcceleratesTurnsAndStops)
             // together spin the car out and roll it, as a real car would.
             // The player's lock shrinks with speed, so the circle is
             // wide while the car is fast.)
-            UserCarBehavior::releaseAll();
-            UserCarBehavior::handleKeyPressed(key(turnKey));
+            world.setUserInput(DriveInput{DrivingKeys::bitOf(turnKey)});
             Ogre::Vector3 heading = axis(car, Ogre::Vector3::UNIT_Z);
             float turned = 0.0f;
             lowestUp = 1.0f;
@@ -83,8 +82,7 @@ TEST(RaceSimulation, PlayerCarAcceleratesTurnsAndStops)
             EXPECT_FLOAT_EQ(100.0f, car->getHitPoints());   // never respawned or hurt
 
             // Stop: hand-brake held.
-            UserCarBehavior::releaseAll();
-            UserCarBehavior::handleKeyPressed(key(OIS::KC_SPACE));
+            world.setUserInput(DriveInput{DriveInput::HANDBRAKE});
             world.run(5.0f);
             EXPECT_LT(planarSpeed(car), 1.0f);
         }

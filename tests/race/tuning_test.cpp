@@ -47,9 +47,8 @@ namespace
         world.addFloor();
         Car* car = addBoxCar(world, "userCar1", new UserCarBehavior(), Ogre::Vector3(0, 1, 0), nullptr,
                              headless::PLANTED_CAR);
-        UserCarBehavior::handleKeyPressed(OIS::KeyEvent(nullptr, OIS::KC_W, 0));
-        if (boost)
-            UserCarBehavior::handleKeyPressed(OIS::KeyEvent(nullptr, OIS::KC_LSHIFT, 0));
+        world.setUserInput(DriveInput{static_cast<unsigned char>(
+            DriveInput::ACCELERATE | (boost ? DriveInput::BOOST : 0))});
         car->update(16);                       // the boost follows the key at the end of it
         world.getPhysics()->stepSimulation(17);     // that frame's forces are spent
         car->update(16);

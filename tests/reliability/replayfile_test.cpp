@@ -11,6 +11,7 @@
 #include "corruption.h"
 
 #include "core/version.h"
+#include "race/driveinput.h"
 #include "replay/replayfile.h"
 
 namespace
@@ -24,7 +25,7 @@ namespace
         EXPECT_EQ("", file.create(path, ReplayFile::headerNow(5, "car1", 1)));
         ReplayFrame first;
         first.ms = 16;
-        first.keys = ReplayFile::KEY_ACCELERATE;
+        first.keys = DriveInput::ACCELERATE;
         first.shots.push_back(ReplayShot{{0, 0, 1}, {1, 0, 0, 0}});
         EXPECT_EQ("", file.addFrame(first, 0x1234));
         ReplayFrame second;

@@ -13,6 +13,7 @@
 #include "race/carroster.h"
 #include "race/trackdata.h"
 #include "race/usercarbehavior.h"
+#include "racescreen/drivingkeys.h"
 
 namespace drivingkit
 {
@@ -22,14 +23,18 @@ const char* const ALL_CARS[4] = { CarRoster::player(0).sceneFile, CarRoster::pla
                                   CarRoster::player(2).sceneFile, CarRoster::computer().sceneFile };
 const char* const COMPUTER_CAR = CarRoster::computer().sceneFile;
 
-void press(OIS::KeyCode key)
+void press(RaceWorld& world, OIS::KeyCode key)
 {
-    UserCarBehavior::handleKeyPressed(OIS::KeyEvent(nullptr, key, 0));
+    DriveInput input = world.getUserInput();
+    input.keys |= DrivingKeys::bitOf(key);
+    world.setUserInput(input);
 }
 
-void release(OIS::KeyCode key)
+void release(RaceWorld& world, OIS::KeyCode key)
 {
-    UserCarBehavior::handleKeyReleased(OIS::KeyEvent(nullptr, key, 0));
+    DriveInput input = world.getUserInput();
+    input.keys &= static_cast<unsigned char>(~DrivingKeys::bitOf(key));
+    world.setUserInput(input);
 }
 
 float upness(Car* car)
@@ -56,11 +61,12 @@ namespace
     class LaneKeeper
     {
     public:
-        LaneKeeper(Car* driven, TrackData* trackData) : car(driven), track(trackData) {}
+        LaneKeeper(RaceWorld& raceWorld, Car* driven)
+            : world(raceWorld), car(driven), track(raceWorld.getTrack()) {}
         ~LaneKeeper()
         {
-            release(OIS::KC_A);
-            release(OIS::KC_D);
+            release(world, OIS::KC_A);
+            release(world, OIS::KC_D);
         }
 
         void frame(float seconds)
@@ -98,13 +104,14 @@ namespace
             return Ogre::Radian(std::atan2(from.z * to.x - from.x * to.z, from.x * to.x + from.z * to.z))
                 .valueDegrees();
         }
-        static void steer(OIS::KeyCode key, bool down, bool& held)
+        void steer(OIS::KeyCode key, bool down, bool& held)
         {
             if (down != held)
-                down ? press(key) : release(key);
+                down ? press(world, key) : release(world, key);
             held = down;
         }
 
+        RaceWorld& world;
         Car*       car;
         TrackData* track;
         int        waypoint = 0;                          // nearest waypoint, followed forwards
@@ -115,7 +122,7 @@ namespace
 
 float reachTopSpeed(RaceWorld& world, Car* car, float maxSeconds)
 {
-    press(OIS::KC_W);
+    press(world, OIS::KC_W);
     float best = 0.0f, bestAt = 0.0f;
     const float dt = RaceWorld::FRAME_MS / 1000.0f;
     for (float t = 0.0f; t < maxSeconds && t - bestAt < 2.0f; t += dt)
@@ -137,8 +144,8 @@ float endOfStraightSpeed(const char* sceneFile, float* seconds)
     Car* car = world.addCar("userCar1", new UserCarBehavior(), sceneFile, Ogre::Vector3(0, 2, 0));
     world.run(1.0f);
     // A player keeps the car straight with small taps; W stays held.
-    press(OIS::KC_W);
-    LaneKeeper keeper(car, world.getTrack());
+    press(world, OIS::KC_W);
+    LaneKeeper keeper(world, car);
     const float dt = RaceWorld::FRAME_MS / 1000.0f;
     float t = 0.0f;
     while (t < 40.0f && car->getChassisNode()->_getDerivedPosition().x > -200.0f)
@@ -147,7 +154,7 @@ float endOfStraightSpeed(const char* sceneFile, float* seconds)
         world.step();
         t += dt;
     }
-    release(OIS::KC_W);
+    release(world, OIS::KC_W);
     if (seconds)
         *seconds = t;
     return car->speed;
@@ -155,7 +162,7 @@ float endOfStraightSpeed(const char* sceneFile, float* seconds)
 
 float zeroToSixty(RaceWorld& world, Car* car, float maxSeconds)
 {
-    press(OIS::KC_W);
+    press(world, OIS::KC_W);
     const float dt = RaceWorld::FRAME_MS / 1000.0f;
     for (float t = dt; t < maxSeconds; t += dt)
     {
@@ -169,7 +176,7 @@ float zeroToSixty(RaceWorld& world, Car* car, float maxSeconds)
 float uTurn(RaceWorld& world, Car* car, float speed, float maxSeconds)
 {
     launch(world, car, speed);
-    press(OIS::KC_A);
+    press(world, OIS::KC_A);
     const float dt = RaceWorld::FRAME_MS / 1000.0f;
     Ogre::Vector3 last = forwardOf(car);
     float turned = 0.0f;   // radians, summed frame by frame
@@ -181,11 +188,11 @@ float uTurn(RaceWorld& world, Car* car, float speed, float maxSeconds)
         last = now;
         if (std::fabs(turned) >= Ogre::Math::PI)
         {
-            release(OIS::KC_A);
+            release(world, OIS::KC_A);
             return t;
         }
     }
-    release(OIS::KC_A);
+    release(world, OIS::KC_A);
     return -1.0f;
 }
 
@@ -232,7 +239,7 @@ float keysOnlyLapTime(const char* sceneFile, float maxSeconds, int* respawns)
     Car* car = world.addCar("userCar1", new UserCarBehavior(), sceneFile, Ogre::Vector3(0, 2, 0));
     float lap;
     {
-        KeyDriver driver(car, world.getTrack());
+        KeyDriver driver(world, car);
         lap = lapTime(world, car, maxSeconds, [&](float s) { driver.frame(s); });
     }
     if (respawns)
@@ -335,8 +342,8 @@ namespace
     }
 }
 
-KeyDriver::KeyDriver(Car* driven, TrackData* trackData)
-    : car(driven), track(trackData), waypoint(0), sinceDecision(DECISION_S), lastHeading(0.0f),
+KeyDriver::KeyDriver(RaceWorld& raceWorld, Car* driven)
+    : world(raceWorld), car(driven), track(raceWorld.getTrack()), waypoint(0), sinceDecision(DECISION_S), lastHeading(0.0f),
       hasHeading(false), wheelBase(2.6f), slowFor(0.0f), backingOff(0.0f), steerStore(0.0f)
 {
     std::memset(held, 0, sizeof(held));
@@ -350,7 +357,7 @@ KeyDriver::~KeyDriver()
 {
     for (int k = 0; k < 256; ++k)
         if (held[k])
-            release(static_cast<OIS::KeyCode>(k));
+            release(world, static_cast<OIS::KeyCode>(k));
 }
 
 void KeyDriver::set(OIS::KeyCode key, bool down)
@@ -359,9 +366,9 @@ void KeyDriver::set(OIS::KeyCode key, bool down)
         return;
     held[key] = down;
     if (down)
-        press(key);
+        press(world, key);
     else
-        release(key);
+        release(world, key);
 }
 
 void KeyDriver::frame(float seconds)

@@ -22,8 +22,10 @@ namespace drivingkit
     extern const char* const ALL_CARS[4];
     extern const char* const COMPUTER_CAR;
 
-    void press(OIS::KeyCode key);     // as the race forwards a key press with the chase camera on
-    void release(OIS::KeyCode key);
+    // A driving key pressed or let go as the race forwards it with the chase
+    // camera on: the world's player input changes by that key's bit.
+    void press(RaceWorld& world, OIS::KeyCode key);
+    void release(RaceWorld& world, OIS::KeyCode key);
 
     float upness(Car* car);           // chassis up axis . world up: 1 upright, < 0 upside down
 
@@ -74,7 +76,7 @@ namespace drivingkit
     public:
         static constexpr float DECISION_S = 0.1f;   // shortest time between two decisions
 
-        KeyDriver(Car* car, TrackData* track);
+        KeyDriver(RaceWorld& world, Car* car);
         ~KeyDriver();                                // lets go of every key
         void frame(float seconds);                   // called once per race frame before it is stepped
 
@@ -86,6 +88,7 @@ namespace drivingkit
         void planSpeeds();
         void set(OIS::KeyCode key, bool down);
 
+        RaceWorld& world;
         Car*       car;
         TrackData* track;
         int        waypoint;       // nearest waypoint, followed forwards

@@ -8,6 +8,7 @@
 #include "race/car.h"
 #include "race/carcontroller.h"
 #include "race/objectmanager.h"
+#include "race/usercarbehavior.h"
 #include "scratchdir.h"
 
 const char* const headless::LIGHT_CAR = "maxvelocity 20\nmaxaccel 5\nmass 10\npower 20\n";
@@ -32,6 +33,8 @@ Car* addBoxCar(RaceWorld& world, const std::string& name, ICarBehavior* behavior
     Ogre::SceneManager* sceneManager = world.getSceneManager();
     Car* car = new Car(name);
     car->init(sceneManager, track ? track : world.getTrack(), behavior);
+    if (UserCarBehavior* driver = dynamic_cast<UserCarBehavior*>(behavior))
+        world.setUserDriver(driver);
     {
         ScratchDir folder("ravelin_boxcar_");
         car->loadProperties(folder.write("box.car", properties).c_str());

@@ -46,7 +46,8 @@ namespace headless
 
 // A small car of prefab shapes: a 2 x 1 x 4 box chassis and four spheres of
 // radius 0.4, registered and added to the controller at `position`
-// (relative to its super node). It follows `track`, or the world's track
+// (relative to its super node); a UserCarBehavior drives it by the world's
+// player input. It follows `track`, or the world's track
 // data when none is given; its properties are `properties` (a car file's
 // text, see headless::LIGHT_CAR) whatever "test.car" says.
 Car* addBoxCar(RaceWorld& world, const std::string& name, ICarBehavior* behavior, const Ogre::Vector3& position,
