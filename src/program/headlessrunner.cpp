@@ -2,14 +2,15 @@
 
 #include "core/headlessengine.h"
 #include "core/names.h"
+#include "program/racereport.h"
 #include "race/aicarbehavior.h"
 #include "race/car.h"
+#include "race/trackdata.h"
 #include "race/icarbehavior.h"
-#include "program/racereport.h"
 #include "race/raceworld.h"
+#include "race/tuningscope.h"
 #include "replay/replaydriver.h"
 #include "replay/replayfile.h"
-#include "race/tuning.h"
 
 #include <Ogre.h>
 
@@ -20,12 +21,10 @@
 
 namespace
 {
-    const int         kGates   = 8;
-
     int gatesPassed(const Car* car)
     {
         int count = 0;
-        for (int bit = 0; bit < kGates; ++bit)
+        for (int bit = 0; bit < car->getTrack()->getGateCount(); ++bit)
             if (car->getCheckpointMask() & (1 << bit))
                 ++count;
         return count;
@@ -40,7 +39,7 @@ int HeadlessRunner::run(const HeadlessOptions& options, const std::string& logFi
         HeadlessEngine engine(logFile, ".");
         engine.loadGamePlugin("Plugin_ParticleFX");
         engine.addGameGroups();
-        Ogre::SceneManager* scene = engine.getRoot()->createSceneManager("DefaultSceneManager", Names::kSceneManager);
+        Ogre::SceneManager* scene = engine.getRoot()->createSceneManager("DefaultSceneManager", Names::SCENE_MANAGER);
         const int status = race(scene, options, out, err);
         engine.getRoot()->destroySceneManager(scene);
         return status;
@@ -65,7 +64,7 @@ int HeadlessRunner::replay(const ReplayFile& replay, bool quiet, const std::stri
         HeadlessEngine engine(logFile, ".");
         engine.loadGamePlugin("Plugin_ParticleFX");
         engine.addGameGroups();
-        Ogre::SceneManager* scene = engine.getRoot()->createSceneManager("DefaultSceneManager", "ST_GENERIC");
+        Ogre::SceneManager* scene = engine.getRoot()->createSceneManager("DefaultSceneManager", Names::SCENE_MANAGER);
         const int status = checkReplay(scene, replay, quiet, out);
         engine.getRoot()->destroySceneManager(scene);
         return status;
@@ -87,20 +86,15 @@ int HeadlessRunner::checkReplay(Ogre::SceneManager* sceneManager, const ReplayFi
 {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
-    float tuning[Tuning::COUNT];
-    for (int i = 0; i < Tuning::COUNT; ++i)
-        tuning[i] = Tuning::get(static_cast<Tuning::Id>(i));
-
     ReplayDriver::Check check;
     double simulated = 0;
     {
+        const TuningScope playersTuning;   // the replay's values last as long as its race
         RaceWorld world(sceneManager, replay.header.seed);
         ReplayDriver::setup(world, replay.header);
         check = ReplayDriver::verify(world, replay);
         simulated = world.getElapsedMs() / 1000.0;
     }
-    for (int i = 0; i < Tuning::COUNT; ++i)
-        Tuning::setValue(static_cast<Tuning::Id>(i), tuning[i]);
     const double wall = std::chrono::duration<double>(Clock::now() - start).count();
 
     if (!quiet)
@@ -188,17 +182,17 @@ int HeadlessRunner::race(Ogre::SceneManager* sceneManager, const HeadlessOptions
         const Car* other = winner == userCar ? aiCar : userCar;
         if (winner)
             std::snprintf(line, sizeof(line),
-                          "%s won at %.2f s (%s passed %d of 8 gates); %lu frames in %.2f s, %.0fx real time; "
+                          "%s won at %.2f s (%s passed %d of %d gates); %lu frames in %.2f s, %.0fx real time; "
                           "seed %llu, final hash %016llx",
                           winner == userCar ? ("userCar1 (" + options.car + ")").c_str() : "aiCar1 (computer)",
-                          simulated, other->getName().c_str(), gatesPassed(other), world.getFrameCount(), wall,
+                          simulated, other->getName().c_str(), gatesPassed(other), world.getTrack()->getGateCount(), world.getFrameCount(), wall,
                           wall > 0 ? simulated / wall : 0.0, static_cast<unsigned long long>(options.seed),
                           static_cast<unsigned long long>(hash));
         else
             std::snprintf(line, sizeof(line),
-                          "time ran out at %.2f s: no car passed all 8 gates (userCar1 %d, aiCar1 %d); "
+                          "time ran out at %.2f s: no car passed all %d gates (userCar1 %d, aiCar1 %d); "
                           "%lu frames in %.2f s, %.0fx real time; seed %llu, final hash %016llx",
-                          simulated, gatesPassed(userCar), gatesPassed(aiCar), world.getFrameCount(), wall,
+                          simulated, world.getTrack()->getGateCount(), gatesPassed(userCar), gatesPassed(aiCar), world.getFrameCount(), wall,
                           wall > 0 ? simulated / wall : 0.0, static_cast<unsigned long long>(options.seed),
                           static_cast<unsigned long long>(hash));
         out << line << '\n';
