@@ -10,6 +10,7 @@
 // state, one race at a time.
 #pragma once
 
+#include "race/maptransform.h"
 #include "racescreen/combatpanels.h"
 
 #include <OgreVector.h>
@@ -44,7 +45,7 @@ public:
 
     // The widgets of a race on `stage` (0 has its own map) in a window
     // `windowWidth` pixels wide.
-    void create(OgreBites::TrayManager* trays, unsigned char stage, unsigned windowWidth);
+    void create(OgreBites::TrayManager* trays, unsigned char stage, unsigned windowWidth, int gateCount);
     void destroy();
 
     // Every rendered frame: the dot where the player's chassis stands, the
@@ -73,12 +74,15 @@ public:
     Ogre::Overlay*        getDotLayer() const { return dotLayer; }
 
     // Where the mini-map dot goes for a chassis at (x, z) on `stage`, in a
-    // window `windowWidth` pixels wide.
+    // window `windowWidth` pixels wide, as the stage's ".minimap" file says
+    // (read anew; a race reads it once in create()).
     static Ogre::Vector2 dotPosition(unsigned char stage, unsigned int windowWidth, Ogre::Real x, Ogre::Real z);
 
 private:
     OgreBites::TrayManager* trays = nullptr;         // the game's trays; not owned
     unsigned char           stage = 1;               // the map the dot is placed on
+    MapTransform            mapTransform;            // where the dot goes, from the stage's ".minimap"
+    bool                    hasMapTransform = false; // read; without it the dot stays hidden
     OgreBites::DecorWidget* mapWidget = nullptr;     // "map", top right
     std::string             mapMaterial;             // the map's own picture (drawn apart)
     std::string             mergedMaterial;          // the map merged with its tray's middle

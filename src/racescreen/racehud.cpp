@@ -17,9 +17,9 @@
 
 namespace
 {
-    const int        kResultLines  = 7;
-    const Ogre::Real kResultWidth  = 300;   // the result panel at least; wider for a longer line
-    const Ogre::Real kResultMargin = 20;    // between the widest line and each side
+    const int        RESULT_LINES  = 7;
+    const Ogre::Real RESULT_WIDTH  = 300;   // the result panel at least; wider for a longer line
+    const Ogre::Real RESULT_MARGIN = 20;    // between the widest line and each side
 
     void destroyWithChildren(Ogre::OverlayManager* overlays, Ogre::OverlayElement* element)
     {
@@ -124,17 +124,23 @@ namespace
 
 Ogre::Vector2 RaceHud::dotPosition(unsigned char stage, unsigned int windowWidth, Ogre::Real x, Ogre::Real z)
 {
-    const Ogre::Real w = static_cast<Ogre::Real>(windowWidth);
-    if (stage == 0)
-        return Ogre::Vector2(w - 90 + x * 0.85f, z * 0.83f + 80);
-    return Ogre::Vector2(w - 310 + 189 + x * 300 / 937.07f, z * 300 / 965.64f + 179);
+    MapTransform transform;
+    std::string error;
+    if (!transform.load(MapTransform::fileOf(stage), error))
+        Log::line("RaceHud", error);
+    return transform.dotPosition(static_cast<Ogre::Real>(windowWidth), x, z);
 }
 
-void RaceHud::create(OgreBites::TrayManager* trayManager, unsigned char raceStage, unsigned windowWidth)
+void RaceHud::create(OgreBites::TrayManager* trayManager, unsigned char raceStage, unsigned windowWidth,
+                     int gateCount)
 {
     trays = trayManager;
     stage = raceStage;
     frameStats = FRAME_STATS_HIDDEN;
+    std::string error;
+    hasMapTransform = mapTransform.load(MapTransform::fileOf(stage), error);
+    if (!hasMapTransform)
+        Log::line("RaceHud", error + ": the mini-map shows no car");
 
     mapWidget = trays->createDecorWidget(OgreBites::TL_TOPRIGHT, "map", stage == 0 ? "SdkTrays/Map" : "SdkTrays/Map1");
     mapMaterial = mapWidget->getOverlayElement()->getMaterialName();
@@ -154,9 +160,10 @@ void RaceHud::create(OgreBites::TrayManager* trayManager, unsigned char raceStag
         dot->setPosition(width - 75, 80);
     else
         dot->setPosition(width - 300 + 195.57f, 183.479f);
-    dotLayer->show();
+    if (hasMapTransform)
+        dotLayer->show();
 
-    winningPanel = trays->createParamsPanel(OgreBites::TL_NONE, "Winning", kResultWidth, kResultLines);
+    winningPanel = trays->createParamsPanel(OgreBites::TL_NONE, "Winning", RESULT_WIDTH, RESULT_LINES);
 
     speedLabel = trays->createLabel(OgreBites::TL_BOTTOMRIGHT, "Speed", "", 200);
     bulletLabel = trays->createLabel(OgreBites::TL_BOTTOMRIGHT, "Bullet", "", 200);
@@ -170,7 +177,7 @@ void RaceHud::create(OgreBites::TrayManager* trayManager, unsigned char raceStag
         bar->removeChild(commentBox);
         destroyWithChildren(&overlays, box);
     }
-    combatPanels.create(trays, windowWidth);
+    combatPanels.create(trays, windowWidth, gateCount);
 }
 
 void RaceHud::setMapMerged(bool merged)
@@ -212,9 +219,10 @@ void RaceHud::refresh(const Car* player, const Car* computer, bool decided, unsi
 {
     Ogre::SceneNode* chassis = player->getChassisNode();
     const Ogre::Vector3 position = chassis ? chassis->getPosition() : Ogre::Vector3::ZERO;
-    const Ogre::Vector2 place = dotPosition(stage, windowWidth, position.x, position.z);
+    const Ogre::Vector2 place = mapTransform.dotPosition(static_cast<Ogre::Real>(windowWidth), position.x, position.z);
     dot->setPosition(place.x, place.y);
-    dotLayer->show();
+    if (hasMapTransform)
+        dotLayer->show();
 
     combatPanels.refresh(player, computer, decided, winningPanel->getOverlayElement()->getWidth());
 
@@ -251,7 +259,7 @@ void RaceHud::showResult(const std::vector<std::string>& lines)
     Ogre::Real widest = 0;
     for (const std::string& line : lines)
         widest = std::max(widest, OgreBites::Widget::getCaptionWidth(line, values));
-    panel->setWidth(std::max(kResultWidth, widest + 2 * kResultMargin));
+    panel->setWidth(std::max(RESULT_WIDTH, widest + 2 * RESULT_MARGIN));
 
     trays->moveWidgetToTray(winningPanel, OgreBites::TL_CENTER);
 }
@@ -287,8 +295,11 @@ void RaceHud::show()
         if (frameStats == FRAME_STATS_SHOWN)
             trays->toggleAdvancedFrameStats();
     }
-    dotLayer->show();
-    dot->show();
+    if (hasMapTransform)
+    {
+        dotLayer->show();
+        dot->show();
+    }
     combatPanels.show();
 }
 

@@ -4,6 +4,7 @@
 // same limits and then check the circuit against its mesh and its map.
 #include "gamefile.h"
 #include "headlessgame.h"
+#include "race/maptransform.h"
 
 #include <gtest/gtest.h>
 #include <cmath>
@@ -223,10 +224,13 @@ TEST(Stage1Files, RoadIsFlatAtHeightZeroUnderEveryWaypoint)
 
 TEST(Stage1Files, MiniMapDotLandsOnTheDrawnRoadAtEveryWaypoint)
 {
-    // The race puts the dot's top-left corner at (W - 121 + x * 300 / 937.07,
-    // 179 + z * 300 / 965.64); the 300-pixel map widget's corner sits 308
-    // pixels left of the right edge and 8 below the top; the dot is 10 pixels.
+    // The race puts the dot's top-left corner where the stage's transform
+    // says; the 300-pixel map widget's corner sits 308 pixels left of the
+    // right edge and 8 below the top; the dot is 10 pixels.
     Stage s = readStage("Track3", true);
+    MapTransform transform;
+    std::string error;
+    ASSERT_TRUE(transform.load(MapTransform::fileOf(1), error)) << error;
     headless::sceneManager();
     Ogre::Image map;
     map.load("map_track3.png", "General");
@@ -235,7 +239,8 @@ TEST(Stage1Files, MiniMapDotLandsOnTheDrawnRoadAtEveryWaypoint)
     for (size_t i = 0; i < s.waypoints.size(); ++i)
     {
         const Ogre::Vector3& w = s.waypoints[i];
-        float px = -121 + w.x * 300 / 937.07f + 308 + 5, py = 179 + w.z * 300 / 965.64f - 8 + 5;
+        const Ogre::Vector2 dot = transform.dotPosition(308, w.x, w.z);
+        const float px = dot.x + 5, py = dot.y - 8 + 5;
         ASSERT_GE(px, 4.0f) << i;
         ASSERT_LT(px, 296.0f) << i;
         ASSERT_GE(py, 4.0f) << i;

@@ -48,5 +48,10 @@ int main(int argc, char** argv)
         std::cerr << "[AssetGen] " << e.getFullDescription() << "\n";
         return 1;
     }
+    catch (const std::exception& e)
+    {
+        std::cerr << "[AssetGen] " << e.what() << "\n";
+        return 1;
+    }
     return 0;
 }

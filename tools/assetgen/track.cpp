@@ -5,6 +5,7 @@
 #include "assetgen.h"
 #include "shapes.h"
 #include "trackpath.h"
+#include "race/maptransform.h"
 
 #include <Ogre.h>
 #include <cmath>
@@ -12,6 +13,7 @@
 #include <iomanip>
 #include <iostream>
 #include <sstream>
+#include <stdexcept>
 
 using Ogre::Vector2;
 using Ogre::Vector3;
@@ -22,31 +24,36 @@ using Ogre::Vector3;
 // is the start/finish line at the world origin; the first and last points sit
 // on the X axis so the road leaves the start heading -X.
 // ============================================================================
-static const std::vector<Vector2> kTrack3Control = {
+static const std::vector<Vector2> TRACK3_CONTROL = {
     {0, 0},        {-110, 0},     {-230, 0},     {-330, -8},    {-405, -50},   {-430, -135},
     {-400, -220},  {-330, -255},  {-255, -225},  {-195, -175},  {-125, -195},  {-100, -270},
     {-135, -345},  {-80, -410},   {15, -400},    {95, -345},    {170, -285},   {225, -210},
     {235, -120},   {195, -45},    {110, 0}};
-static const float kRoadHalfWidth   = 7.0f;    // road 14 wide: two cars 3 apart, inside a 20-unit gate
-static const float kKerbWidth       = 1.2f;
-static const float kWallOffset      = 9.6f;    // wall face from the centre line, inside a gate's half span
-static const float kWallThickness   = 0.5f;
-static const float kWallHeight      = 1.2f;
-static const float kGroundDepth     = -0.4f;   // grass outside the walls
-static const float kWaypointSpacing = 18.0f;   // AI path resolution
-static const float kPathWidth       = 5.0f;    // "width" of the .track file: tolerance off the path
-static const int   kGateCount       = 8;
-static const int   kPickupCount     = 5;
-// Mini-map of stage 1 (the race places the dot at
-// (W - 121 + x * 300 / 937.07, 179 + z * 300 / 965.64)). The picture is the
-// map widget, kMapSize pixels square; the top-right tray puts its top-left
-// corner kMapLeftFromRight pixels left of the window's right edge and
-// kMapTop pixels below the top. The dot is kDotSize pixels; its centre marks
-// the car.
-static const float kMapSize          = 300.0f;
-static const float kMapLeftFromRight = 308.0f;
-static const float kMapTop           = 8.0f;
-static const float kDotSize          = 10.0f;
+static const float ROAD_HALF_WIDTH   = 7.0f;    // road 14 wide: two cars 3 apart, inside a 20-unit gate
+static const float KERB_WIDTH       = 1.2f;
+static const float WALL_OFFSET      = 9.6f;    // wall face from the centre line, inside a gate's half span
+static const float WALL_THICKNESS   = 0.5f;
+static const float WALL_HEIGHT      = 1.2f;
+static const float GROUND_DEPTH     = -0.4f;   // grass outside the walls
+static const float WAYPOINT_SPACING = 18.0f;   // AI path resolution
+static const float PATH_WIDTH       = 5.0f;    // "width" of the .track file: tolerance off the path
+static const int   GATE_COUNT       = 8;
+static const int   PICKUP_COUNT     = 5;
+// Mini-map of stage 1. The picture is the map widget, MAP_SIZE pixels
+// square; the top-right tray puts its top-left corner MAP_LEFT_FROM_RIGHT
+// pixels left of the window's right edge and MAP_TOP pixels below the top.
+// The dot is DOT_SIZE pixels; its centre marks the car. TRACK3_MAP places
+// the dot; the generator writes it beside the track files ("Track3.minimap"),
+// where the race reads it.
+static const float MAP_SIZE          = 300.0f;
+static const float MAP_LEFT_FROM_RIGHT = 308.0f;
+static const float MAP_TOP           = 8.0f;
+static const float DOT_SIZE          = 10.0f;
+static const MapTransform TRACK3_MAP = { 121.0f, 179.0f, MAP_SIZE / 937.07f, MAP_SIZE / 965.64f };
+// Stage 0's 150-pixel map, whose widget the tray puts 158 pixels left of the
+// window's right edge.
+static const float MAP0_LEFT_FROM_RIGHT = 158.0f;
+static const MapTransform TRACK2_MAP = { 90.0f, 80.0f, 0.85f, 0.83f };
 // ============================================================================
 
 namespace
@@ -58,11 +65,17 @@ std::string num(float v)
     return s.str();
 }
 
+// The pixel of the map picture that marks a car at `p`: the dot's place on
+// the screen, taken back into the picture, plus half the dot.
+Vector2 mapPixel(const MapTransform& transform, float leftFromRight, const Vector3& p)
+{
+    const Vector2 dot = transform.dotPosition(leftFromRight, p.x, p.z);
+    return Vector2(dot.x + DOT_SIZE * 0.5f, dot.y - MAP_TOP + DOT_SIZE * 0.5f);
+}
+
 Vector2 mapPixel1(const Vector3& p)
 {
-    float sx = -121.0f + p.x * 300.0f / 937.07f + kDotSize * 0.5f + kMapLeftFromRight;
-    float sy = 179.0f + p.z * 300.0f / 965.64f + kDotSize * 0.5f - kMapTop;
-    return Vector2(sx, sy);
+    return mapPixel(TRACK3_MAP, MAP_LEFT_FROM_RIGHT, p);
 }
 
 // ---------------------------------------------------------------- textures
@@ -231,14 +244,14 @@ void strip(MeshBuilder& mb, const std::string& mat, const TrackPath& path, float
 // Wall on one side: inner face at 'offset', thickness, height (side +1 left, -1 right).
 void wall(MeshBuilder& mb, const std::string& mat, const TrackPath& path, float side)
 {
-    const float in = side * kWallOffset, out = side * (kWallOffset + kWallThickness);
+    const float in = side * WALL_OFFSET, out = side * (WALL_OFFSET + WALL_THICKNESS);
     const float uPerUnit = 1.0f / 16.0f;
     for (size_t i = 0; i < path.size(); ++i)
     {
         size_t j = i + 1;
         Vector3 p0 = path.point(i), p1 = path.point(j), l0 = path.left(i), l1 = path.left(j);
         float u0 = path.arc(i) * uPerUnit, u1 = u0 + (p1 - p0).length() * uPerUnit;
-        Vector3 up(0, kWallHeight, 0), down(0, kGroundDepth, 0);
+        Vector3 up(0, WALL_HEIGHT, 0), down(0, GROUND_DEPTH, 0);
         Vector3 i0 = p0 + l0 * in, i1 = p1 + l1 * in, o0 = p0 + l0 * out, o1 = p1 + l1 * out;
         if (side > 0)
         {
@@ -282,7 +295,7 @@ void writeTrackFiles(const GenContext& ctx, const std::vector<Vector3>& wps, con
     std::ofstream track(ctx.gameDir + "/Track3.track");
     for (const Vector3& w : wps)
         track << "wp " << num(w.x) << " " << num(w.y) << " " << num(w.z) << "\n";
-    track << "width " << num(kPathWidth) << "\n";
+    track << "width " << num(PATH_WIDTH) << "\n";
     std::ofstream chk(ctx.gameDir + "/Track3.chklocation");
     for (int g : gates)
         chk << "index " << g << "\n";
@@ -359,7 +372,7 @@ void buildBackdrop(const GenContext& ctx, const TrackPath& path, const std::vect
 {
     const int w = 1280, h = 720;
     // The pause menu shows it over the race, which stays faintly in sight.
-    const float kBackdropOpacity = 0.9f;
+    const float BACKDROP_OPACITY = 0.9f;
     Texture back(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
@@ -409,21 +422,21 @@ void buildBackdrop(const GenContext& ctx, const TrackPath& path, const std::vect
             const float dx = (x - w * 0.5f) / (w * 0.5f), dy = (y - h * 0.5f) / (h * 0.5f);
             const float k = std::clamp(1.0f - 0.45f * (dx * dx + dy * dy), 0.35f, 1.0f);
             Colour& c = back.at(x, y);
-            c = Colour(c.r * k, c.g * k, c.b * k, kBackdropOpacity);
+            c = Colour(c.r * k, c.g * k, c.b * k, BACKDROP_OPACITY);
         }
     back.save(ctx.media("core", "ravelin_backdrop.png"));
 }
 
 void buildTrack3(const GenContext& ctx)
 {
-    TrackPath path(kTrack3Control, 4.0f);
-    std::vector<Vector3> wps = path.resample(kWaypointSpacing);
+    TrackPath path(TRACK3_CONTROL, 4.0f);
+    std::vector<Vector3> wps = path.resample(WAYPOINT_SPACING);
     const int n = static_cast<int>(wps.size());
     std::vector<int> gates, pickups;
-    for (int k = 0; k < kGateCount; ++k)
-        gates.push_back(std::clamp(static_cast<int>(std::lround((k + 0.9f) * n / kGateCount)), 1, n - 1));
-    for (int k = 0; k < kPickupCount; ++k)
-        pickups.push_back(static_cast<int>(std::lround((k + 0.45f) * n / kPickupCount)) % n);
+    for (int k = 0; k < GATE_COUNT; ++k)
+        gates.push_back(std::clamp(static_cast<int>(std::lround((k + 0.9f) * n / GATE_COUNT)), 1, n - 1));
+    for (int k = 0; k < PICKUP_COUNT; ++k)
+        pickups.push_back(static_cast<int>(std::lround((k + 0.45f) * n / PICKUP_COUNT)) % n);
     writeTrackFiles(ctx, wps, gates, pickups);
 
     float minRadius = 1e9f;
@@ -438,71 +451,71 @@ void buildTrack3(const GenContext& ctx)
         return false;
     };
     auto straight = [&](size_t i) { return !corner(i); };
-    strip(mb, "Ravelin/Track/Asphalt", path, -kRoadHalfWidth, kRoadHalfWidth, 0, 0, 1.0f / 16.0f);
+    strip(mb, "Ravelin/Track/Asphalt", path, -ROAD_HALF_WIDTH, ROAD_HALF_WIDTH, 0, 0, 1.0f / 16.0f);
     for (float s : {1.0f, -1.0f})
     {
-        strip(mb, "Ravelin/Track/Kerb", path, s * kRoadHalfWidth, s * (kRoadHalfWidth + kKerbWidth), 0.0f, 0.06f,
+        strip(mb, "Ravelin/Track/Kerb", path, s * ROAD_HALF_WIDTH, s * (ROAD_HALF_WIDTH + KERB_WIDTH), 0.0f, 0.06f,
               1.0f / 4.0f, corner);
-        strip(mb, "Ravelin/Track/Verge", path, s * kRoadHalfWidth, s * (kRoadHalfWidth + kKerbWidth), 0.0f, 0.0f,
+        strip(mb, "Ravelin/Track/Verge", path, s * ROAD_HALF_WIDTH, s * (ROAD_HALF_WIDTH + KERB_WIDTH), 0.0f, 0.0f,
               1.0f / 8.0f, straight);
-        strip(mb, "Ravelin/Track/Verge", path, s * (kRoadHalfWidth + kKerbWidth), s * kWallOffset, 0.0f, 0.0f,
+        strip(mb, "Ravelin/Track/Verge", path, s * (ROAD_HALF_WIDTH + KERB_WIDTH), s * WALL_OFFSET, 0.0f, 0.0f,
               1.0f / 8.0f);
         wall(mb, "Ravelin/Track/Wall", path, s);
     }
     // Grass everywhere beyond the walls.
     const float G = 1400.0f;
-    const Vector3 gc(-100, kGroundDepth, -150);
+    const Vector3 gc(-100, GROUND_DEPTH, -150);
     mb.quad("Ravelin/Track/Grass", gc + Vector3(-G, 0, G), gc + Vector3(G, 0, G), gc + Vector3(G, 0, -G),
             gc + Vector3(-G, 0, -G), {0, 0}, {G / 10, 0}, {G / 10, G / 10}, {0, G / 10});
     // Start/finish: chequered band across the road and a gantry over it.
-    mb.quad("Ravelin/Track/Checker", Vector3(0.8f, 0.02f, kRoadHalfWidth), Vector3(0.8f, 0.02f, -kRoadHalfWidth),
-            Vector3(-0.8f, 0.02f, -kRoadHalfWidth), Vector3(-0.8f, 0.02f, kRoadHalfWidth), {0, 0}, {0, 1}, {1, 1},
+    mb.quad("Ravelin/Track/Checker", Vector3(0.8f, 0.02f, ROAD_HALF_WIDTH), Vector3(0.8f, 0.02f, -ROAD_HALF_WIDTH),
+            Vector3(-0.8f, 0.02f, -ROAD_HALF_WIDTH), Vector3(-0.8f, 0.02f, ROAD_HALF_WIDTH), {0, 0}, {0, 1}, {1, 1},
             {1, 0});
-    for (float z : {kWallOffset + 1.5f, -(kWallOffset + 1.5f)})
+    for (float z : {WALL_OFFSET + 1.5f, -(WALL_OFFSET + 1.5f)})
         mb.box("Ravelin/Track/Steel", Vector3(0, 3.0f, z), Vector3(0.35f, 3.4f, 0.35f), 1.0f);
-    mb.box("Ravelin/Track/Steel", Vector3(0, 6.9f, 0), Vector3(0.4f, 0.5f, kWallOffset + 1.9f), 1.0f);
-    const float bz = kWallOffset - 1.0f;
+    mb.box("Ravelin/Track/Steel", Vector3(0, 6.9f, 0), Vector3(0.4f, 0.5f, WALL_OFFSET + 1.9f), 1.0f);
+    const float bz = WALL_OFFSET - 1.0f;
     mb.quad("Ravelin/Track/Banner", Vector3(0.45f, 5.9f, bz), Vector3(0.45f, 5.9f, -bz), Vector3(0.45f, 7.3f, -bz),
             Vector3(0.45f, 7.3f, bz), {0, 1}, {1, 1}, {1, 0}, {0, 0});
     mb.quad("Ravelin/Track/Banner", Vector3(-0.45f, 5.9f, -bz), Vector3(-0.45f, 5.9f, bz),
             Vector3(-0.45f, 7.3f, bz), Vector3(-0.45f, 7.3f, -bz), {0, 1}, {1, 1}, {1, 0}, {0, 0});
     // Pit lane and garages beyond the left wall of the start straight (+Z).
-    const float px0 = -210, px1 = 70, pz0 = kWallOffset + kWallThickness, pz1 = pz0 + 9;
-    mb.quad("Ravelin/Track/Asphalt", Vector3(px0, kGroundDepth + 0.05f, pz1), Vector3(px1, kGroundDepth + 0.05f, pz1),
-            Vector3(px1, kGroundDepth + 0.05f, pz0), Vector3(px0, kGroundDepth + 0.05f, pz0), {0, 0},
+    const float px0 = -210, px1 = 70, pz0 = WALL_OFFSET + WALL_THICKNESS, pz1 = pz0 + 9;
+    mb.quad("Ravelin/Track/Asphalt", Vector3(px0, GROUND_DEPTH + 0.05f, pz1), Vector3(px1, GROUND_DEPTH + 0.05f, pz1),
+            Vector3(px1, GROUND_DEPTH + 0.05f, pz0), Vector3(px0, GROUND_DEPTH + 0.05f, pz0), {0, 0},
             {0, (px1 - px0) / 16}, {0.6f, (px1 - px0) / 16}, {0.6f, 0});
     const float gz = pz1 + 4, gh = 4.5f;
-    mb.box("Ravelin/Track/Concrete", Vector3((px0 + px1) / 2, kGroundDepth + gh / 2, gz + 0.01f),
+    mb.box("Ravelin/Track/Concrete", Vector3((px0 + px1) / 2, GROUND_DEPTH + gh / 2, gz + 0.01f),
            Vector3((px1 - px0) / 2, gh / 2, 4), 0.25f);
     for (float x = px0 + 4; x + 4 <= px1; x += 8)
         // Doors face the pit lane and the track (-Z).
-        mb.quad("Ravelin/Track/Garage", Vector3(x + 4, kGroundDepth, gz - 4.02f), Vector3(x - 4, kGroundDepth, gz - 4.02f),
-                Vector3(x - 4, kGroundDepth + gh, gz - 4.02f), Vector3(x + 4, kGroundDepth + gh, gz - 4.02f),
+        mb.quad("Ravelin/Track/Garage", Vector3(x + 4, GROUND_DEPTH, gz - 4.02f), Vector3(x - 4, GROUND_DEPTH, gz - 4.02f),
+                Vector3(x - 4, GROUND_DEPTH + gh, gz - 4.02f), Vector3(x + 4, GROUND_DEPTH + gh, gz - 4.02f),
                 {0, 1}, {1, 1}, {1, 0}, {0, 0});
     // Grandstand facing the start straight from the right (-Z).
     const float sx0 = -170, sx1 = 40;
     for (int step = 0; step < 6; ++step)
     {
-        float z0 = -(kWallOffset + 4 + step * 1.6f), h = 0.5f + step * 0.6f;
-        mb.box("Ravelin/Track/Concrete", Vector3((sx0 + sx1) / 2, kGroundDepth + h / 2, z0 - 0.8f),
+        float z0 = -(WALL_OFFSET + 4 + step * 1.6f), h = 0.5f + step * 0.6f;
+        mb.box("Ravelin/Track/Concrete", Vector3((sx0 + sx1) / 2, GROUND_DEPTH + h / 2, z0 - 0.8f),
                Vector3((sx1 - sx0) / 2, h / 2, 0.8f), 0.25f);
-        float y = kGroundDepth + h;
+        float y = GROUND_DEPTH + h;
         mb.quad("Ravelin/Track/Crowd", Vector3(sx0, y, z0 - 0.6f), Vector3(sx1, y, z0 - 0.6f),
                 Vector3(sx1, y + 0.9f, z0 - 1.2f), Vector3(sx0, y + 0.9f, z0 - 1.2f), {0, 1}, {(sx1 - sx0) / 12, 1},
                 {(sx1 - sx0) / 12, 0}, {0, 0});
     }
-    const float roofZ = -(kWallOffset + 4 + 4.8f);
-    mb.box("Ravelin/Track/Steel", Vector3((sx0 + sx1) / 2, kGroundDepth + 7.2f, roofZ), Vector3((sx1 - sx0) / 2 + 2, 0.12f, 6), 0.5f);
+    const float roofZ = -(WALL_OFFSET + 4 + 4.8f);
+    mb.box("Ravelin/Track/Steel", Vector3((sx0 + sx1) / 2, GROUND_DEPTH + 7.2f, roofZ), Vector3((sx1 - sx0) / 2 + 2, 0.12f, 6), 0.5f);
     for (float x = sx0; x <= sx1; x += 30)
-        mb.box("Ravelin/Track/Steel", Vector3(x, kGroundDepth + 3.6f, roofZ - 5.5f), Vector3(0.2f, 3.6f, 0.2f), 1.0f);
+        mb.box("Ravelin/Track/Steel", Vector3(x, GROUND_DEPTH + 3.6f, roofZ - 5.5f), Vector3(0.2f, 3.6f, 0.2f), 1.0f);
     // Trees beyond the walls, clear of the buildings.
     int trees = 0;
     for (int k = 0; k < 900 && trees < 170; ++k)
     {
-        Vector3 p(-620 + hash01(k, 1, 77) * 1000, kGroundDepth, -560 + hash01(k, 2, 77) * 900);
+        Vector3 p(-620 + hash01(k, 1, 77) * 1000, GROUND_DEPTH, -560 + hash01(k, 2, 77) * 900);
         float d = path.distance(p);
         bool buildings = p.x > px0 - 10 && p.x < px1 + 10 && p.z > -40 && p.z < 40;
-        if (d < kWallOffset + 8 || buildings || (d > 70 && hash01(k, 5, 77) < 0.6f))
+        if (d < WALL_OFFSET + 8 || buildings || (d > 70 && hash01(k, 5, 77) < 0.6f))
             continue;
         tree(mb, p, 5.0f + 4.0f * hash01(k, 3, 77), hash01(k, 4, 77) * 6.28f);
         ++trees;
@@ -530,7 +543,7 @@ void buildTrack3(const GenContext& ctx)
     leaves(37).save(ctx.media("general", "track_leaves.png"));
 
     // Mini-map picture: the road drawn where the dot will be placed.
-    Texture map{int(kMapSize), int(kMapSize), Colour(0.05f, 0.09f, 0.06f, 0.72f)};
+    Texture map{int(MAP_SIZE), int(MAP_SIZE), Colour(0.05f, 0.09f, 0.06f, 0.72f)};
     for (int y = 0; y < map.height(); ++y)
         for (int x = 0; x < map.width(); ++x)
         {
@@ -561,11 +574,13 @@ void buildTrack3(const GenContext& ctx)
         map.disc(a.x, a.y, 2.4f, Colour(1.0f, 0.8f, 0.1f));
     }
     // Frame.
-    map.fillRect(0, 0, kMapSize, 2, Colour(0.9f, 0.9f, 0.9f, 0.9f));
-    map.fillRect(0, kMapSize - 2, kMapSize, kMapSize, Colour(0.9f, 0.9f, 0.9f, 0.9f));
-    map.fillRect(0, 0, 2, kMapSize, Colour(0.9f, 0.9f, 0.9f, 0.9f));
-    map.fillRect(kMapSize - 2, 0, kMapSize, kMapSize, Colour(0.9f, 0.9f, 0.9f, 0.9f));
+    map.fillRect(0, 0, MAP_SIZE, 2, Colour(0.9f, 0.9f, 0.9f, 0.9f));
+    map.fillRect(0, MAP_SIZE - 2, MAP_SIZE, MAP_SIZE, Colour(0.9f, 0.9f, 0.9f, 0.9f));
+    map.fillRect(0, 0, 2, MAP_SIZE, Colour(0.9f, 0.9f, 0.9f, 0.9f));
+    map.fillRect(MAP_SIZE - 2, 0, MAP_SIZE, MAP_SIZE, Colour(0.9f, 0.9f, 0.9f, 0.9f));
     map.save(ctx.media("general", "map_track3.png"));
+    if (!TRACK3_MAP.save(ctx.gameDir + "/" + MapTransform::fileOf(1)))
+        throw std::runtime_error("cannot write " + MapTransform::fileOf(1));
     buildLogo(ctx);
     buildBackdrop(ctx, path, wps, gates);
 
@@ -576,18 +591,18 @@ void buildTrack3(const GenContext& ctx)
 // ---------------------------------------------------------------- stage 0
 
 // Arena: a walled rectangle with a central island; the cars lap the island.
-static const float kArenaHalfX = 60, kArenaHalfZ = 40, kIslandHalfX = 30, kIslandHalfZ = 12;
+static const float ARENA_HALF_X = 60, ARENA_HALF_Z = 40, ISLAND_HALF_X = 30, ISLAND_HALF_Z = 12;
 // The arena is shifted along -Z so the middle of its +Z lane, where the
 // cars start, is the origin.
-static const float kArenaOffsetZ = -(kIslandHalfZ + (kArenaHalfZ - kIslandHalfZ) * 0.5f);
+static const float ARENA_OFFSET_Z = -(ISLAND_HALF_Z + (ARENA_HALF_Z - ISLAND_HALF_Z) * 0.5f);
 
 void buildTrack2(const GenContext& ctx)
 {
-    const float cz = kArenaOffsetZ;
+    const float cz = ARENA_OFFSET_Z;
     MeshBuilder floor;
-    floor.quad("Ravelin/Arena/Floor", Vector3(-kArenaHalfX, 0, cz + kArenaHalfZ), Vector3(kArenaHalfX, 0, cz + kArenaHalfZ),
-               Vector3(kArenaHalfX, 0, cz - kArenaHalfZ), Vector3(-kArenaHalfX, 0, cz - kArenaHalfZ), {0, 0},
-               {kArenaHalfX / 5, 0}, {kArenaHalfX / 5, kArenaHalfZ / 5}, {0, kArenaHalfZ / 5});
+    floor.quad("Ravelin/Arena/Floor", Vector3(-ARENA_HALF_X, 0, cz + ARENA_HALF_Z), Vector3(ARENA_HALF_X, 0, cz + ARENA_HALF_Z),
+               Vector3(ARENA_HALF_X, 0, cz - ARENA_HALF_Z), Vector3(-ARENA_HALF_X, 0, cz - ARENA_HALF_Z), {0, 0},
+               {ARENA_HALF_X / 5, 0}, {ARENA_HALF_X / 5, ARENA_HALF_Z / 5}, {0, ARENA_HALF_Z / 5});
     floor.save(ctx.media("track1", "arena_floor.mesh"));
 
     MeshBuilder walls;
@@ -597,12 +612,12 @@ void buildTrack2(const GenContext& ctx)
         walls.box("Ravelin/Arena/Wall", Vector3(hx + t / 2, h / 2, cz), Vector3(t / 2, h / 2, hz), 0.25f);
         walls.box("Ravelin/Arena/Wall", Vector3(-hx - t / 2, h / 2, cz), Vector3(t / 2, h / 2, hz), 0.25f);
     };
-    ring(kArenaHalfX, kArenaHalfZ, 3.0f, 1.0f);
+    ring(ARENA_HALF_X, ARENA_HALF_Z, 3.0f, 1.0f);
     walls.save(ctx.media("track1", "arena_walls.mesh"));
 
     MeshBuilder island;
-    island.box("Ravelin/Arena/Island", Vector3(0, 0.6f, cz), Vector3(kIslandHalfX, 0.6f, kIslandHalfZ), 0.25f);
-    for (float x : {-kIslandHalfX, kIslandHalfX})
+    island.box("Ravelin/Arena/Island", Vector3(0, 0.6f, cz), Vector3(ISLAND_HALF_X, 0.6f, ISLAND_HALF_Z), 0.25f);
+    for (float x : {-ISLAND_HALF_X, ISLAND_HALF_X})
         island.box("Ravelin/Arena/Wall", Vector3(x, 2.5f, cz), Vector3(1.0f, 2.5f, 1.0f), 0.5f);
     island.save(ctx.media("track1", "arena_island.mesh"));
 
@@ -641,10 +656,10 @@ void buildTrack2(const GenContext& ctx)
           << "</scene>\n";
 
     // Waypoints: a loop round the island, starting at the origin heading -X.
-    const float lane = (kArenaHalfZ - kIslandHalfZ) * 0.5f;   // lane half width
-    const float zl = cz + kIslandHalfZ + lane;                // +Z lane centre (= 0)
-    const float zr = cz - kIslandHalfZ - lane;
-    const float xe = kIslandHalfX + lane;
+    const float lane = (ARENA_HALF_Z - ISLAND_HALF_Z) * 0.5f;   // lane half width
+    const float zl = cz + ISLAND_HALF_Z + lane;                // +Z lane centre (= 0)
+    const float zr = cz - ISLAND_HALF_Z - lane;
+    const float xe = ISLAND_HALF_X + lane;
     std::vector<Vector3> loop = {{0, 0, zl}, {-xe * 0.6f, 0, zl}, {-xe, 0, zl - lane}, {-xe, 0, cz},
                                  {-xe, 0, zr + lane}, {-xe * 0.6f, 0, zr}, {0, 0, zr}, {xe * 0.6f, 0, zr},
                                  {xe, 0, zr + lane}, {xe, 0, cz}, {xe, 0, zl - lane}, {xe * 0.6f, 0, zl}};
@@ -653,19 +668,20 @@ void buildTrack2(const GenContext& ctx)
         track << "wp " << num(w.x) << " " << num(w.y) << " " << num(w.z) << "\n";
     track << "width " << num(lane * 0.6f) << "\n";
 
-    // Stage 0 map: dot at (W - 90 + x * 0.85, 80 + z * 0.83); a 150-pixel widget
-    // whose left edge the tray puts 158 pixels left of the window's right edge.
+    // Stage 0 map, placed by TRACK2_MAP.
     Texture map(150, 150, Colour(0.1f, 0.1f, 0.12f, 0.7f));
-    auto px = [&](float x, float z) { return Vector2(158 - 90 + x * 0.85f + 5, 80 - kMapTop + z * 0.83f + 5); };
-    Vector2 a = px(-kArenaHalfX, cz - kArenaHalfZ), b = px(kArenaHalfX, cz + kArenaHalfZ);
+    auto px = [&](float x, float z) { return mapPixel(TRACK2_MAP, MAP0_LEFT_FROM_RIGHT, Vector3(x, 0, z)); };
+    Vector2 a = px(-ARENA_HALF_X, cz - ARENA_HALF_Z), b = px(ARENA_HALF_X, cz + ARENA_HALF_Z);
     map.fillRect(a.x, a.y, b.x, b.y, Colour(0.55f, 0.55f, 0.55f, 0.95f));
-    Vector2 c = px(-kIslandHalfX, cz - kIslandHalfZ), d = px(kIslandHalfX, cz + kIslandHalfZ);
+    Vector2 c = px(-ISLAND_HALF_X, cz - ISLAND_HALF_Z), d = px(ISLAND_HALF_X, cz + ISLAND_HALF_Z);
     map.fillRect(c.x, c.y, d.x, d.y, Colour(0.85f, 0.6f, 0.1f, 0.95f));
     map.fillRect(0, 0, 150, 2, Colour(0.9f, 0.9f, 0.9f, 0.9f));
     map.fillRect(0, 148, 150, 150, Colour(0.9f, 0.9f, 0.9f, 0.9f));
     map.fillRect(0, 0, 2, 150, Colour(0.9f, 0.9f, 0.9f, 0.9f));
     map.fillRect(148, 0, 150, 150, Colour(0.9f, 0.9f, 0.9f, 0.9f));
     map.save(ctx.media("general", "map_track2.png"));
+    if (!TRACK2_MAP.save(ctx.gameDir + "/" + MapTransform::fileOf(0)))
+        throw std::runtime_error("cannot write " + MapTransform::fileOf(0));
 }
 }
 

@@ -10,6 +10,7 @@
 //   ravelin_preview hud <out.png>               race view with the mini-map and dots
 //   ravelin_preview sky <out.png>
 // Option --gl3 (first argument) renders with GL3Plus through the shader generator.
+#include "race/maptransform.h"
 #include "xvfbdisplay.h"
 
 #include <Bites/OgreSGTechniqueResolverListener.h>
@@ -366,13 +367,18 @@ int run(bool gl3, std::vector<std::string> a)
         Ogre::Overlay* layer = om.create("dotLayer");
         layer->setZOrder(350);
         TrackFiles f;
+        MapTransform mapTransform;
+        std::string error;
+        if (!mapTransform.load(MapTransform::fileOf(1), error))
+            throw std::runtime_error(error);
         std::vector<Ogre::OverlayElement*> dots;
         for (size_t i = 0; i < f.wp.size(); i += 9)
         {
             Ogre::OverlayElement* dot =
                 om.createOverlayElementFromTemplate("SdkTrays/Dot", "Panel", "dot" + std::to_string(i));
             layer->add2D(static_cast<Ogre::OverlayContainer*>(dot));
-            dot->setPosition(W - 310 + 189 + f.wp[i].x * 300 / 937.07f, f.wp[i].z * 300 / 965.64f + 179);
+            const Ogre::Vector2 place = mapTransform.dotPosition(static_cast<Ogre::Real>(W), f.wp[i].x, f.wp[i].z);
+            dot->setPosition(place.x, place.y);
             dots.push_back(dot);
         }
         layer->show();
