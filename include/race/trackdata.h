@@ -4,6 +4,7 @@
 // and gates it creates belong to the registry, not to the track data.
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,12 @@ public:
     float         getWidthSq() const { return widthSq; }
     const std::vector<int>& getWeaponIndices() const { return weaponIndices; }
     const std::vector<int>& getCheckpointIndices() const { return checkpointIndices; }
+    // The gates a lap passes, as the ".chklocation" file places them.
+    int getGateCount() const { return static_cast<int>(checkpointIndices.size()); }
+    // The gate mask of a car that has passed every one of them (a mask holds
+    // at most MAX_GATES); 0 for a track without gates, which no car finishes.
+    static const int MAX_GATES = 30;
+    int allGatesMask() const { return (1 << std::min(getGateCount(), MAX_GATES)) - 1; }
 
     // Why these files cannot make a race, or empty when they can; the reason
     // begins with the file it is about. A race needs a path the computer

@@ -22,8 +22,9 @@ public:
     CombatPanels();
 
     // Creates the widgets; the gates line goes under what the top-left tray
-    // holds (the hit-point bar). `windowWidth` sizes the panels.
-    void create(OgreBites::TrayManager* trays, unsigned windowWidth);
+    // holds (the hit-point bar). `windowWidth` sizes the panels; the track
+    // has `gateCount` gates.
+    void create(OgreBites::TrayManager* trays, unsigned windowWidth, int gateCount);
     // The window changed size: panels made from now on fit the new width.
     void setWindowWidth(unsigned width) { windowWidth = width; }
     // Every rendered frame: gates and clock, recap in or out, stats once.
@@ -58,6 +59,7 @@ private:
     OgreBites::ParamsPanel* recapPanel;   // what took the hit points, by cause
     OgreBites::ParamsPanel* statsPanel;   // the player's figures against the computer's
     unsigned                windowWidth;  // pixels; sizes the panels
+    int                     gateCount;    // the track's gates
     int                     recapWreck;   // wrecks of the player's car when the recap was filled
     bool                    recapShown;   // the recap is in its tray
     bool                    statsShown;   // the stats were shown (once per race)

@@ -21,12 +21,11 @@ public:
         Rows        rows;    // what took the hit points of the life that ended, by cause
     };
 
-    static const int GATE_COUNT = 8;
-
     // "1:23.45": minutes, seconds and hundredths of race time.
     static std::string clockText(float seconds);
-    // "Gates 3/8   Time 1:23.45" from the gate mask and the race clock.
-    static std::string gatesText(int checkpointMask, float clock);
+    // "Gates 3/8   Time 1:23.45" from the gate mask, the track's number of
+    // gates and the race clock.
+    static std::string gatesText(int checkpointMask, int gateCount, float clock);
     // How the HUD names a car: "your car", "the computer's car", or its name.
     static std::string carTitle(const std::string& carName, const std::string& playerName);
 
@@ -34,10 +33,11 @@ public:
     // ended with its newest wreck); the player's car is `playerName`.
     static Recap recap(const RaceLedger& ledger, const std::string& playerName);
 
-    // The time at which each gate was last passed before the finish (or at
-    // all, without a finish); negative for a gate never passed.
-    static std::vector<float> gateTimes(const RaceLedger& ledger);
+    // The time at which each of the track's `gateCount` gates was last
+    // passed before the finish (or at all, without a finish); negative for a
+    // gate never passed.
+    static std::vector<float> gateTimes(const RaceLedger& ledger, int gateCount);
 
     // The race stats: one row per figure, values "player / computer".
-    static Rows stats(const RaceLedger& player, const RaceLedger& computer);
+    static Rows stats(const RaceLedger& player, const RaceLedger& computer, int gateCount);
 };

@@ -12,6 +12,7 @@
 #include <OgreSceneNode.h>
 #include <OgreStringConverter.h>
 
+#include "core/log.h"
 #include "core/names.h"
 #include "physics/physics.h"
 #include "race/carcontroller.h"
@@ -31,7 +32,6 @@ namespace
     const float WALL_COOLDOWN_S   = 1.0f;
     const float RESPAWN_AFTER_S   = 4.0f;     // seconds dead before the respawn
     const int   AMMO_PER_PICKUP   = 30;
-    const int   ALL_CHECKPOINTS   = 255;
     const float UPSIDE_DOWN_SPEED = 10.0f;    // slower and upside down: the car is finished off
     const float OVERTURNED_HIT_POINTS = -100.0f;
 }
@@ -76,8 +76,7 @@ void Car::init(Ogre::SceneManager* sceneManager, TrackData* trackData, ICarBehav
     if (track && track->getWaypointCount() > 0)
         superNode->setPosition(track->getWaypoint(0));
     else
-        Ogre::LogManager::getSingleton().logMessage(
-            "[Car] " + name + ": the track has no waypoints; the car starts at the origin");
+        Log::line("Car", name + ": the track has no waypoints; the car starts at the origin");
     if (carBehavior)
     {
         carBehavior->setCar(this);
@@ -147,12 +146,13 @@ bool Car::keepDrivable(const char* fileName)
     }
     if (unusable.empty())
         return true;
-    if (Ogre::LogManager* log = Ogre::LogManager::getSingletonPtr())
-        log->logMessage("[Car] " + name + ": " + fileName + " leaves the car undrivable (" + unusable +
-                        "); racing with the shipped values: mass " +
-                        Ogre::StringConverter::toString(SHIPPED_MASS) + ", power " +
-                        Ogre::StringConverter::toString(SHIPPED_POWER) + ", maxvelocity " +
-                        Ogre::StringConverter::toString(SHIPPED_MAX_VELOCITY));
+    // Without an engine log (the file readers' fuzzing) nothing is said.
+    if (Ogre::LogManager::getSingletonPtr())
+        Log::line("Car", name + ": " + fileName + " leaves the car undrivable (" + unusable +
+                         "); racing with the shipped values: mass " +
+                         Ogre::StringConverter::toString(SHIPPED_MASS) + ", power " +
+                         Ogre::StringConverter::toString(SHIPPED_POWER) + ", maxvelocity " +
+                         Ogre::StringConverter::toString(SHIPPED_MAX_VELOCITY));
     return false;
 }
 
@@ -166,10 +166,9 @@ void Car::readNumber(KeywordReader& reader, const std::string& key, int maxChars
     const float value = std::strtof(reader.value(maxChars).c_str(), nullptr);
     if (!std::isfinite(value) || std::fabs(value) > MAX_PROPERTY_MAGNITUDE)
     {
-        Ogre::LogManager* log = Ogre::LogManager::getSingletonPtr();
-        if (log)
-            log->logMessage("[Car] " + name + ": " + key + " " + Ogre::StringConverter::toString(value) +
-                            " is not a usable value; kept " + Ogre::StringConverter::toString(field));
+        if (Ogre::LogManager::getSingletonPtr())
+            Log::line("Car", name + ": " + key + " " + Ogre::StringConverter::toString(value) +
+                             " is not a usable value; kept " + Ogre::StringConverter::toString(field));
         return;
     }
     field = value;
@@ -186,12 +185,12 @@ void Car::message(std::string event)
     }
     const float before = hitPoints;
 
-    if (event == Events::kAddWeapon)
+    if (event == Events::ADD_WEAPON)
     {
         ammo += AMMO_PER_PICKUP;
         ledger.recordPickup(getWorldPosition(), AMMO_PER_PICKUP);
     }
-    else if (event == Events::kWallDamage)
+    else if (event == Events::WALL_DAMAGE)
     {
         const float mph = speed * MPH_PER_UNIT;
         if (!wallCooldown && mph > WALL_DAMAGE_MPH)
@@ -201,19 +200,19 @@ void Car::message(std::string event)
             ledger.recordDamage(RaceLedger::DAMAGE_WALL, before - hitPoints, mph);
         }
     }
-    else if (event == Events::kBulletDamage)
+    else if (event == Events::BULLET_DAMAGE)
     {
         hitPoints -= Tuning::get(Tuning::SHOT_DAMAGE);
         ledger.recordDamage(RaceLedger::DAMAGE_SHOT, before - hitPoints, 0.0f);
     }
-    else if (event == Events::kCarDamage)
+    else if (event == Events::CAR_DAMAGE)
         ledger.recordDamage(RaceLedger::DAMAGE_CONTACT, 0.0f, 0.0f);   // no damage by the race's rules
-    else if (event.compare(0, Events::kCheckpointPrefixLength, Events::kCheckpointPrefix) == 0 &&
-             event.size() > Events::kCheckpointPrefixLength)
+    else if (event.compare(0, Events::CHECKPOINT_PREFIX_LENGTH, Events::CHECKPOINT_PREFIX) == 0 &&
+             event.size() > Events::CHECKPOINT_PREFIX_LENGTH)
     {
         // Only a number right behind "Check" counts ("Check" alone, or text
         // after it, changes nothing).
-        const char* digits = event.c_str() + Events::kCheckpointPrefixLength;
+        const char* digits = event.c_str() + Events::CHECKPOINT_PREFIX_LENGTH;
         char* end = nullptr;
         long bit = strtol(digits, &end, 10);
         if (end != digits)
@@ -224,7 +223,7 @@ void Car::message(std::string event)
             for (int index = 0; index < 32; ++index)
                 if (passed & (1u << index))
                     ledger.recordGate(index);
-            if (checkpointMask == ALL_CHECKPOINTS)
+            if (track && track->getGateCount() > 0 && checkpointMask == track->allGatesMask())
             {
                 if (!finished)
                     ledger.recordFinish();
@@ -251,14 +250,14 @@ void Car::handleEvent(Publisher* sender, IEventArgs* args)
     Object* object = ObjectManager::getSingletonPtr()->find(other);
     if (!object)
     {
-        if (other->getName() == Names::kTrackNode)
-            message(Events::kWallDamage);
+        if (other->getName() == Names::TRACK_NODE)
+            message(Events::WALL_DAMAGE);
     }
     else
     {
         if (Car* otherCar = dynamic_cast<Car*>(object))
             otherCar->ledger.noteSource(this);
-        object->message(Events::kCarDamage);
+        object->message(Events::CAR_DAMAGE);
     }
 }
 
@@ -364,8 +363,7 @@ void Car::noteRespawn(RespawnCause cause)
         if (nearest >= 0)
             place += " near waypoint " + Ogre::StringConverter::toString(nearest);
     }
-    Ogre::LogManager::getSingleton().logMessage("[Car] " + name + " respawned: " + respawnCauseName(cause) +
-                                                " at " + place);
+    Log::line("Car", name + " respawned: " + respawnCauseName(cause) + " at " + place);
 }
 
 void Car::setChassisNode(Ogre::SceneNode* chassis)

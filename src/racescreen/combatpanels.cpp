@@ -33,17 +33,18 @@ namespace
 }
 
 CombatPanels::CombatPanels()
-    : trays(nullptr), gatesLabel(nullptr), recapTitle(nullptr), recapPanel(nullptr), statsPanel(nullptr), windowWidth(0), recapWreck(-1), recapShown(false), statsShown(false), hidden(false)
+    : trays(nullptr), gatesLabel(nullptr), recapTitle(nullptr), recapPanel(nullptr), statsPanel(nullptr), windowWidth(0), gateCount(0), recapWreck(-1), recapShown(false), statsShown(false), hidden(false)
 {
 }
 
-void CombatPanels::create(OgreBites::TrayManager* trayManager, unsigned width)
+void CombatPanels::create(OgreBites::TrayManager* trayManager, unsigned width, int gates)
 {
     trays = trayManager;
     windowWidth = width;
+    gateCount = gates;
     recapWreck = -1;
     recapShown = statsShown = hidden = false;
-    gatesLabel = trays->createLabel(OgreBites::TL_TOPLEFT, "RaceGates", CombatSummary::gatesText(0, 0.0f),
+    gatesLabel = trays->createLabel(OgreBites::TL_TOPLEFT, "RaceGates", CombatSummary::gatesText(0, gateCount, 0.0f),
                                     GATES_WIDTH);
 }
 
@@ -68,7 +69,7 @@ void CombatPanels::refresh(const Car* player, const Car* computer, bool decided,
 {
     if (!gatesLabel)
         return;
-    const std::string gates = CombatSummary::gatesText(player->getCheckpointMask(),
+    const std::string gates = CombatSummary::gatesText(player->getCheckpointMask(), gateCount,
                                                        raceClock(player, computer, decided));
     if (gatesLabel->getCaption() != gates)
         gatesLabel->setCaption(gates);
@@ -120,7 +121,7 @@ void CombatPanels::hideRecap()
 
 void CombatPanels::showStats(const Car* player, const Car* computer, float resultWidth)
 {
-    const CombatSummary::Rows rows = CombatSummary::stats(player->getLedger(), computer->getLedger());
+    const CombatSummary::Rows rows = CombatSummary::stats(player->getLedger(), computer->getLedger(), gateCount);
     // Left of the centred result panel, as wide as the room there allows.
     const Ogre::Real room = (windowWidth - resultWidth) / 2 - STATS_MARGIN;
     const Ogre::Real width = std::max(MIN_WIDTH, std::min(STATS_WIDTH, room));

@@ -41,13 +41,13 @@ std::string CombatSummary::clockText(float seconds)
     return text;
 }
 
-std::string CombatSummary::gatesText(int checkpointMask, float clock)
+std::string CombatSummary::gatesText(int checkpointMask, int gateCount, float clock)
 {
     int passed = 0;
-    for (int i = 0; i < GATE_COUNT; ++i)
+    for (int i = 0; i < gateCount; ++i)
         if (checkpointMask & (1 << i))
             ++passed;
-    return "Gates " + std::to_string(passed) + "/" + std::to_string(GATE_COUNT) + "   Time " + clockText(clock);
+    return "Gates " + std::to_string(passed) + "/" + std::to_string(gateCount) + "   Time " + clockText(clock);
 }
 
 std::string CombatSummary::carTitle(const std::string& carName, const std::string& playerName)
@@ -134,13 +134,13 @@ CombatSummary::Recap CombatSummary::recap(const RaceLedger& ledger, const std::s
     return result;
 }
 
-std::vector<float> CombatSummary::gateTimes(const RaceLedger& ledger)
+std::vector<float> CombatSummary::gateTimes(const RaceLedger& ledger, int gateCount)
 {
-    std::vector<float> times(GATE_COUNT, -1.0f);
+    std::vector<float> times(gateCount, -1.0f);
     const float finish = ledger.getFinishTime();
     for (const RaceLedger::Gate& gate : ledger.getGates())
     {
-        if (gate.index < 0 || gate.index >= GATE_COUNT)
+        if (gate.index < 0 || gate.index >= gateCount)
             continue;
         if (finish >= 0.0f && gate.time > finish)
             continue;
@@ -149,7 +149,7 @@ std::vector<float> CombatSummary::gateTimes(const RaceLedger& ledger)
     return times;
 }
 
-CombatSummary::Rows CombatSummary::stats(const RaceLedger& player, const RaceLedger& computer)
+CombatSummary::Rows CombatSummary::stats(const RaceLedger& player, const RaceLedger& computer, int gateCount)
 {
     auto pair = [](const std::string& a, const std::string& b) { return a + "  /  " + b; };
     auto each = [&](auto figure) { return pair(figure(player), figure(computer)); };
@@ -158,8 +158,8 @@ CombatSummary::Rows CombatSummary::stats(const RaceLedger& player, const RaceLed
     rows.emplace_back("Race stats", pair("You", "Computer"));
     rows.emplace_back("Race time", each([](const RaceLedger& l) {
         return l.getFinishTime() < 0.0f ? std::string("-") : clockText(l.getFinishTime()); }));
-    std::vector<float> times[2] = { gateTimes(player), gateTimes(computer) };
-    for (int i = 0; i < GATE_COUNT; ++i)
+    std::vector<float> times[2] = { gateTimes(player, gateCount), gateTimes(computer, gateCount) };
+    for (int i = 0; i < gateCount; ++i)
     {
         std::string values[2];
         for (int c = 0; c < 2; ++c)

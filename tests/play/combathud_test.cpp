@@ -164,7 +164,7 @@ TEST(CombatHud, RecapOnAWreckStatsWhenDecided)
         EXPECT_NE(nullptr, stats);
         if (!stats)
             return true;
-        const CombatSummary::Rows rows = CombatSummary::stats(player()->getLedger(), computer()->getLedger());
+        const CombatSummary::Rows rows = CombatSummary::stats(player()->getLedger(), computer()->getLedger(), 8);
         Ogre::StringVector values;
         for (const auto& row : rows)
             values.push_back(row.second);

@@ -16,6 +16,11 @@ namespace
     {
         RaceWorld world{headless::sceneManager()};
         Car*      car = new Car("userCar1");
+        CarRules()
+        {
+            headless::addGates(world);
+            car->init(world.getSceneManager(), world.getTrack(), nullptr);
+        }
         ~CarRules() override { delete car; }
 
         void send(const std::string& event, int times = 1)
@@ -79,7 +84,8 @@ TEST_F(CarRules, CheckpointMaskFinishesAtTheLastMissingGate)
     };
     for (const Row& row : rows)
     {
-        Car fresh("aiCar1");
+        Car fresh("rowCar" + std::to_string(&row - rows));   // a super node of its own
+        fresh.init(world.getSceneManager(), world.getTrack(), nullptr);
         for (size_t i = 0; i < row.events.size(); ++i)
         {
             fresh.message(row.events[i]);
@@ -168,9 +174,10 @@ TEST_F(CarRules, PropertiesFileKeepsItsLineFormat)
 
 TEST_F(CarRules, MissingPropertiesFileLeavesZeros)
 {
-    car->loadProperties("/nonexistent/test.car");
-    EXPECT_EQ(0.0f, car->getMass());
-    EXPECT_EQ(0.0f, car->getPower());
+    Car fresh("aiCar1");
+    fresh.loadProperties("/nonexistent/test.car");
+    EXPECT_EQ(0.0f, fresh.getMass());
+    EXPECT_EQ(0.0f, fresh.getPower());
 }
 
 // A car's own properties file is read after "test.car": a value it names

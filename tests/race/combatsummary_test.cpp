@@ -4,8 +4,8 @@
 
 #include "headlessrace.h"
 #include "race/car.h"
-#include "racescreen/combatsummary.h"
 #include "race/raceledger.h"
+#include "racescreen/combatsummary.h"
 
 TEST(CombatSummary, ClockAndGates)
 {
@@ -13,9 +13,10 @@ TEST(CombatSummary, ClockAndGates)
     for (const Row& r : { Row{ 0, "0:00.00" }, Row{ 83.456f, "1:23.46" }, Row{ 59.999f, "1:00.00" },
                           Row{ 3600, "60:00.00" }, Row{ -1, "0:00.00" } })
         EXPECT_EQ(r.text, CombatSummary::clockText(r.seconds)) << r.seconds;
-    EXPECT_EQ("Gates 3/8   Time 0:12.50", CombatSummary::gatesText(0x0B, 12.5f));
-    EXPECT_EQ("Gates 8/8   Time 2:00.00", CombatSummary::gatesText(0xFF, 120.0f));
-    EXPECT_EQ("Gates 0/8   Time 0:00.00", CombatSummary::gatesText(0x100, 0.0f));   // no such gate
+    EXPECT_EQ("Gates 3/8   Time 0:12.50", CombatSummary::gatesText(0x0B, 8, 12.5f));
+    EXPECT_EQ("Gates 8/8   Time 2:00.00", CombatSummary::gatesText(0xFF, 8, 120.0f));
+    EXPECT_EQ("Gates 0/8   Time 0:00.00", CombatSummary::gatesText(0x100, 8, 0.0f));   // no such gate
+    EXPECT_EQ("Gates 3/5   Time 0:01.00", CombatSummary::gatesText(0x2B, 5, 1.0f));    // the track's own count
 }
 
 namespace
@@ -25,6 +26,12 @@ namespace
         RaceWorld world{headless::sceneManager()};
         Car*      player = new Car("userCar1");
         Car*      computer = new Car("aiCar1");
+        Summary()
+        {
+            headless::addGates(world);
+            player->init(world.getSceneManager(), world.getTrack(), nullptr);
+            computer->init(world.getSceneManager(), world.getTrack(), nullptr);
+        }
         ~Summary() override { delete player; delete computer; }
 
         void shoot(Car* shooter, Car* target, int times)
@@ -123,5 +130,5 @@ TEST_F(Summary, StatsMatchTheLedgers)
         { "Wrecks", "1  /  0" },
         { "Pickups", "1  /  2" },
     };
-    EXPECT_EQ(expected, CombatSummary::stats(player->getLedger(), computer->getLedger()));
+    EXPECT_EQ(expected, CombatSummary::stats(player->getLedger(), computer->getLedger(), 8));
 }

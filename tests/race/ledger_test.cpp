@@ -19,6 +19,12 @@ namespace
         RaceWorld world{headless::sceneManager()};
         Car*      car = new Car("userCar1");
         Car*      other = new Car("aiCar1");
+        LedgerRules()
+        {
+            headless::addGates(world);
+            car->init(world.getSceneManager(), world.getTrack(), nullptr);
+            other->init(world.getSceneManager(), world.getTrack(), nullptr);
+        }
         ~LedgerRules() override { delete car; delete other; }
 
         void shotBy(Car* shooter)

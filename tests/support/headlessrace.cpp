@@ -2,12 +2,13 @@
 
 #include <Ogre.h>
 
-#include "physics/collisiongroups.h"
 #include "core/names.h"
+#include "physics/collisiongroups.h"
 #include "physics/physics.h"
 #include "race/car.h"
 #include "race/carcontroller.h"
 #include "race/objectmanager.h"
+#include "race/trackdata.h"
 #include "race/usercarbehavior.h"
 #include "scratchdir.h"
 
@@ -15,15 +16,24 @@ const char* const headless::LIGHT_CAR = "maxvelocity 20\nmaxaccel 5\nmass 10\npo
 const char* const headless::HEAVY_CAR = "maxvelocity 40\nmaxaccel 10\nmass 800\npower 400\n";
 const char* const headless::PLANTED_CAR = "maxvelocity 20\nmaxaccel 5\nmass 1000\npower 20\n";
 
+void headless::addGates(RaceWorld& world, int count)
+{
+    static const ScratchDir folder("ravelin_gates_");
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += "index " + std::to_string(i) + "\n";
+    world.getTrack()->loadCheckpointLocations(folder.write("gates" + std::to_string(count) + ".chklocation", text));
+}
+
 Ogre::SceneNode* headless::addGround(RaceWorld& world)
 {
     Ogre::SceneManager* sceneManager = world.getSceneManager();
-    Ogre::SceneNode* ground = sceneManager->getRootSceneNode()->createChildSceneNode(Names::kTrackNode,
+    Ogre::SceneNode* ground = sceneManager->getRootSceneNode()->createChildSceneNode(Names::TRACK_NODE,
                                                                                      Ogre::Vector3(0, -1, 0));
     ground->attachObject(sceneManager->createEntity(Ogre::SceneManager::PT_CUBE));
     ground->setScale(10.0f, 0.02f, 10.0f);   // the prefab cube is 100 units wide
-    world.getPhysics()->addStaticBody(ground, Physics::SHAPE_TRIMESH, CollisionGroups::kStage.group,
-                                      CollisionGroups::kStage.mask, true);
+    world.getPhysics()->addStaticBody(ground, Physics::SHAPE_TRIMESH, CollisionGroups::STAGE.group,
+                                      CollisionGroups::STAGE.mask, true);
     return ground;
 }
 

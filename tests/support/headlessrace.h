@@ -33,6 +33,11 @@ namespace headless
     // touching it are told so as on the track, projectiles explode on it.
     Ogre::SceneNode* addGround(RaceWorld& world);
 
+    // Gives the world's track `count` gates (on waypoints 0, 1, ...), as a
+    // ".chklocation" file would: cars on it finish when they have passed
+    // them all. The rule tests' cars race on no real track.
+    void addGates(RaceWorld& world, int count = 8);
+
     // A race on the flat ground that takes the program's engine with it when
     // it ends: for the tests that share their program with tests making
     // engines of their own.
