@@ -1,7 +1,7 @@
 // Long play: two computer-driven cars race round Track3 shooting at each
 // other, picking up ammunition, dying and coming back, for a long stretch of
 // simulated time. The suite plays two minutes; the long-play command in the
-// README sets RAVELIN_LONGPLAY_SECONDS=1800 and runs it under the sanitizers.
+// docs/figures.md sets RAVELIN_LONGPLAY_SECONDS=1800 and runs it under the sanitizers.
 #include <gtest/gtest.h>
 
 #include <cmath>
