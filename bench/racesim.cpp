@@ -17,15 +17,15 @@
 #include <OgreSceneNode.h>
 
 #include "core/headlessengine.h"
+#include "physics/dynamicsworld.h"
+#include "physics/physics.h"
+#include "program/headlessrunner.h"
 #include "race/aicarbehavior.h"
 #include "race/bullet.h"
 #include "race/car.h"
+#include "race/icarbehavior.h"
 #include "race/objectmanager.h"
 #include "race/raceworld.h"
-#include "program/headlessrunner.h"
-#include "race/icarbehavior.h"
-#include "physics/dynamicsworld.h"
-#include "physics/physics.h"
 
 namespace
 {

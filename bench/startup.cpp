@@ -6,10 +6,10 @@
 //            the next rendered main-menu frame, in one process.
 // Prints the median of 5 runs of each, in seconds. Runs in a private copy
 // of the game directory so the real one keeps its configuration.
+#include "console/ogreconsole.h"
 #include "core/gamemanager.h"
 #include "menus/gamescreens.h"
 #include "menus/mainmenustate.h"
-#include "console/ogreconsole.h"
 #include "gamedirectory.h"
 #include "timing.h"
 
@@ -31,7 +31,7 @@ namespace fs = std::filesystem;
 
 namespace
 {
-    const int kRuns = 5;
+    const int RUNS = 5;
 
     double now()
     {
@@ -70,7 +70,7 @@ namespace
             }
             if (requested > 0)
                 samples.push_back(t - requested);
-            if (restarts++ == kRuns)
+            if (restarts++ == RUNS)
             {
                 game->requestShutdown();
                 return;
@@ -134,7 +134,7 @@ int main(int argc, char** argv)
     std::string self = fs::canonical("/proc/self/exe").string();
 
     std::vector<double> startup;
-    for (int i = 0; i < kRuns; ++i)
+    for (int i = 0; i < RUNS; ++i)
     {
         double started = 0;
         std::vector<double> t = spawnChild(self.c_str(), "startup", dir, &started);
@@ -150,5 +150,5 @@ int main(int argc, char** argv)
         std::printf("startup to first main-menu frame: median %.3f s of %zu runs\n", Timing::median(startup), startup.size());
     if (!restart.empty())
         std::printf("restart to next main-menu frame:  median %.3f s of %zu runs\n", Timing::median(restart), restart.size());
-    return startup.size() == kRuns && restart.size() == kRuns ? 0 : 1;
+    return startup.size() == RUNS && restart.size() == RUNS ? 0 : 1;
 }

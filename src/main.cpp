@@ -19,6 +19,7 @@
 #include "core/gamemanager.h"
 #include "core/gamepaths.h"
 #include "core/instancelock.h"
+#include "core/log.h"
 #include "core/quitsignals.h"
 #include "core/version.h"
 #include "menus/gamescreens.h"
@@ -53,7 +54,7 @@ void onUnknownCommand(const std::vector<std::string>& words)
 
 namespace
 {
-    const int kCannotRun = 1;   // exit status when the game cannot start at all
+    const int CANNOT_RUN = 1;   // exit status when the game cannot start at all
 
     std::string executablePath(const char* argv0)
     {
@@ -112,7 +113,7 @@ int main(int argc, char** argv)
     {
         std::cerr << "ravelin: the game's files (config/resources.cfg) are not in "
                   << GamePaths::candidates(working, executable) << std::endl;
-        return kCannotRun;
+        return CANNOT_RUN;
     }
     std::filesystem::current_path(gameDirectory);
     GamePaths::use(GamePaths::chooseSettingsFolder(configPath), GamePaths::chooseDataFolder("."));
@@ -130,7 +131,7 @@ int main(int argc, char** argv)
     {
         std::cerr << "ravelin: another Ravelin is already running from " << gameDirectory
                   << " (it holds " << settings << "ravelin.lock); close it first" << std::endl;
-        return kCannotRun;
+        return CANNOT_RUN;
     }
     if (!lock.held())
         std::cerr << "ravelin: could not lock " << settings << "ravelin.lock (" << lock.error()
@@ -143,7 +144,7 @@ int main(int argc, char** argv)
     if (!noWindow.empty())
     {
         std::cerr << "could not open a window: " << noWindow << std::endl;
-        return kCannotRun;
+        return CANNOT_RUN;
     }
 
     int status = 0;
@@ -170,12 +171,12 @@ int main(int argc, char** argv)
         if (e.windowFailed)
         {
             std::cerr << "could not open a window: " << description << std::endl;
-            status = kCannotRun;
+            status = CANNOT_RUN;
         }
         else
             std::cerr << "An exception has occurred!\n" << description << std::endl;
-        if (Ogre::LogManager* log = Ogre::LogManager::getSingletonPtr())
-            log->logMessage("[main] An exception has occurred! " + description, Ogre::LML_CRITICAL);
+        if (Ogre::LogManager::getSingletonPtr())
+            Log::critical("main", "An exception has occurred! " + description);
         if (!e.windowFailed)
             ErrorWindow::show("An exception has occurred!", description);
     }

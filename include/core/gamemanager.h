@@ -11,6 +11,7 @@
 // by the layer above (adoptState) and deleted by the destructor.
 #pragma once
 
+#include "core/singleton.h"
 #include <OgreLog.h>
 #include <OgreCommon.h>
 #include <OIS.h>
@@ -45,7 +46,7 @@ class OgreConsole;
 // working directory (the saved settings and the log: GamePaths).
 extern std::string configPath;
 
-class GameManager : public OIS::KeyListener, public OIS::MouseListener, public Ogre::LogListener
+class GameManager : public Singleton<GameManager>, public OIS::KeyListener, public OIS::MouseListener, public Ogre::LogListener
 {
 public:
     ~GameManager() override;
@@ -62,7 +63,6 @@ public:
         bool windowFailed;
     };
 
-    static GameManager* getSingletonPtr();
     // Restores the saved Ogre.cfg (at `path`, which the root was made with)
     // into the root: false when there is none, a line of it is not
     // understood, its render system is unknown, a value in it is refused or
@@ -128,8 +128,7 @@ public:
 
 private:
     GameManager();
-    GameManager(const GameManager&) = delete;
-    GameManager& operator=(const GameManager&) = delete;
+    friend class Singleton<GameManager>;
 
     void runPasses(GameState* initialState);
     void loadPlugins(const std::string& path);   // the engine plugins listed in `path`

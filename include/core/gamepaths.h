@@ -8,7 +8,7 @@
 // with the usual defaults under $HOME (~/.config, ~/.local/share, ~/.cache),
 // each created on first use. The entry point chooses once; everything else
 // asks settingsFolder() and dataFolder(), whose defaults are the game
-// directory's own (so in-process tests and tools run as they always have).
+// directory's own (so in-process tests and tools need no set-up).
 #pragma once
 
 #include <string>

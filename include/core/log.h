@@ -12,6 +12,8 @@ class Log
 public:
     // "[speaker] text"
     static void line(const std::string& speaker, const std::string& text);
+    // The same at the log's critical level: a failure the player must hear of.
+    static void critical(const std::string& speaker, const std::string& text);
     // The text as it stands, for callers whose lines name their speaker
     // themselves ("SoundManager::CreateSound could not ...").
     static void line(const std::string& text);

@@ -20,15 +20,15 @@ struct CollisionFilter
 namespace CollisionGroups
 {
     // Track, floor and every static entity of a scene file.
-    constexpr CollisionFilter kStage      = {static_cast<short>(0xFFDF), 0x0020};
+    constexpr CollisionFilter STAGE      = {static_cast<short>(0xFFDF), 0x0020};
     // Non-static scene entities, and the debug props the race spawns.
-    constexpr CollisionFilter kLooseProp  = {static_cast<short>(0xFFFF), 0x0001};
+    constexpr CollisionFilter LOOSE_PROP  = {static_cast<short>(0xFFFF), 0x0001};
     // Checkpoint gates: report contacts, nothing bounces off them.
-    constexpr CollisionFilter kCheckpoint = {0x0002, 0x0008};
+    constexpr CollisionFilter CHECKPOINT = {0x0002, 0x0008};
     // Ammunition pickups: the same as a gate.
-    constexpr CollisionFilter kPickup     = {0x0002, 0x0008};
+    constexpr CollisionFilter PICKUP     = {0x0002, 0x0008};
     // Projectiles: meet chassis and the stage only.
-    constexpr CollisionFilter kProjectile = {0x0022, 0x0040};
-    constexpr CollisionFilter kChassis    = {static_cast<short>(0xFFFB), 0x0002};
-    constexpr CollisionFilter kWheel      = {static_cast<short>(0xFFA1), 0x0004};
+    constexpr CollisionFilter PROJECTILE = {0x0022, 0x0040};
+    constexpr CollisionFilter CHASSIS    = {static_cast<short>(0xFFFB), 0x0002};
+    constexpr CollisionFilter WHEEL      = {static_cast<short>(0xFFA1), 0x0004};
 }

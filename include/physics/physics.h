@@ -9,7 +9,7 @@
 //  - getSingletonPtr() returns the instance that has a world; while none has
 //    one, every call makes a new, world-less instance and makes it current.
 //  - A world-less instance belongs to the Physics class. initWorld hands it to
-//    its caller (the race state), which deletes it when the race ends.
+//    its caller (the race's RaceWorld), which deletes it when the race ends.
 //  - World-less instances never step and never publish, so whoever
 //    subscribed to one never receives a race's records. They are reclaimed
 //    by the next initWorld once nobody is subscribed to them any more (a

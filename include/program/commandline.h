@@ -1,6 +1,6 @@
 // CommandLine: the program's options, read once by the entry point before
-// anything of the engine exists. Started without options the game runs as it
-// always has; "--help" and "--version" answer and end the program; any
+// anything of the engine exists. Started without options the game opens its
+// main menu; "--help" and "--version" answer and end the program; any
 // option it does not know ends it with one line and status 2.
 //
 // Adding an option is two lines: a field below (with its default) and one

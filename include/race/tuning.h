@@ -1,7 +1,7 @@
 // Tuning: the race's tuning values in one table (name, default, range,
 // meaning), for the whole run of the program. The race reads them where it
 // used fixed numbers; their defaults are those numbers, so an untouched
-// table plays the race exactly as before.
+// table plays the race as designed.
 //
 // Each value is a console variable with the usual syntax ("shot_damage"
 // shows it, "shot_damage 20" sets it) and can be given on the command line

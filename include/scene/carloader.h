@@ -45,8 +45,8 @@ public:
 private:
     friend class SceneReader<CarLoader, carNodeProperty>;
 
-    static constexpr const char* kSpeaker = "[CarLoader] ";
-    static constexpr bool kEntitiesBeforeNodes = true;
+    static constexpr const char* SPEAKER = "[CarLoader] ";
+    static constexpr bool ENTITIES_BEFORE_NODES = true;
 
     SceneNode* createNode(SceneNode* parent, const String& fullName);
     Entity*    createEntity(const String& name, const String& meshFile);

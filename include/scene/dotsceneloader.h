@@ -3,8 +3,8 @@
 // manager, and gives every qualifying entity a physics body through Physics,
 // static or dynamic according to one flag for the whole file.
 //
-// Created by its user (the race state), used for one or more parses and
-// destroyed by its user. It owns nothing it builds: nodes, entities, lights,
+// Created by its user (the race's RaceWorld, for the plain stage), used
+// for one or more parses and destroyed by its user. It owns nothing it builds: nodes, entities, lights,
 // cameras and particle systems belong to the scene manager, bodies to Physics.
 // The shared element readers live in SceneReader; this class supplies the
 // track's rules: named nodes, child nodes before entities, entities named
@@ -45,8 +45,8 @@ public:
 private:
     friend class SceneReader<DotSceneLoader, nodeProperty>;
 
-    static constexpr const char* kSpeaker = "[DotSceneLoader] ";
-    static constexpr bool kEntitiesBeforeNodes = false;
+    static constexpr const char* SPEAKER = "[DotSceneLoader] ";
+    static constexpr bool ENTITIES_BEFORE_NODES = false;
 
     SceneNode* createNode(SceneNode* parent, const String& fullName);
     Entity*    createEntity(const String& name, const String& meshFile);

@@ -21,7 +21,7 @@ class DrawOrder
 {
 public:
     // Priority of the cars: drawn before everything else.
-    static const Ogre::ushort kFirst;
+    static const Ogre::ushort FIRST;
 
     // Gives every part of the stage mesh the rank of its material; parts
     // of other materials rank with the trees.

@@ -9,8 +9,8 @@
 // itself, which derives from SceneReader<itself, its record type> and
 // provides, without any virtual call:
 //
-//   static constexpr const char* kSpeaker;       log prefix, e.g. "[CarLoader] "
-//   static constexpr bool kEntitiesBeforeNodes;  child order inside a <node>
+//   static constexpr const char* SPEAKER;       log prefix, e.g. "[CarLoader] "
+//   static constexpr bool ENTITIES_BEFORE_NODES;  child order inside a <node>
 //   SceneNode* createNode(SceneNode* parent, const String& fullName);
 //   Entity*    createEntity(const String& name, const String& meshFile);
 //   void       assignEntity(const String& name, SceneNode* node);

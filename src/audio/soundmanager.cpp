@@ -1,8 +1,8 @@
 #include "audio/soundmanager.h"
 
+#include "audio/soundmode.h"
 #include "core/log.h"
 #include "core/names.h"
-#include "audio/soundmode.h"
 
 #include <OgreException.h>
 #include <OgreResourceGroupManager.h>
@@ -206,16 +206,16 @@ int SoundManager::CreateSound(const Ogre::String& fileName, int soundType)
         return found;
 
     Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
-    if (!groups.resourceGroupExists(Names::kSoundGroup))
+    if (!groups.resourceGroupExists(Names::SOUND_GROUP))
         OGRE_EXCEPT(Ogre::Exception::ERR_ITEM_NOT_FOUND, "Cannot locate a resource group called 'General'",
                     "ResourceGroupManager::openResource");
 
     Ogre::Archive* archive = nullptr;
     {
         OGRE_LOCK_MUTEX(groups.OGRE_AUTO_MUTEX_NAME);
-        if (groups.resourceExists(Names::kSoundGroup, fileName))
+        if (groups.resourceExists(Names::SOUND_GROUP, fileName))
             for (const Ogre::ResourceGroupManager::ResourceLocation& location :
-                 groups.getResourceLocationList(Names::kSoundGroup))
+                 groups.getResourceLocationList(Names::SOUND_GROUP))
                 if (location.archive->exists(fileName))
                 {
                     archive = location.archive;

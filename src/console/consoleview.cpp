@@ -10,8 +10,8 @@
 
 namespace
 {
-    const int kRefreshFrames = 30;
-    const char* const kSymbols = "+!\"#%&/()=?[]\\*-_.:,; ";
+    const int REFRESH_FRAMES = 30;
+    const char* const SYMBOLS = "+!\"#%&/()=?[]\\*-_.:,; ";
 }
 
 ConsoleView::ConsoleView()
@@ -42,7 +42,7 @@ bool ConsoleView::isAccepted(unsigned int c)
         return true;
     if (c >= '0' && c <= '9')
         return true;
-    return c != 0 && c < 128 && std::strchr(kSymbols, static_cast<int>(c)) != nullptr;
+    return c != 0 && c < 128 && std::strchr(SYMBOLS, static_cast<int>(c)) != nullptr;
 }
 
 bool ConsoleView::keyPressed(const OIS::KeyEvent& event)
@@ -106,7 +106,7 @@ void ConsoleView::update()
 {
     if (!consoleOpen)
         return;
-    if (++frameCounter > kRefreshFrames - 1)
+    if (++frameCounter > REFRESH_FRAMES - 1)
     {
         consoleText->setCaption(console->getText());
         frameCounter = 0;

@@ -10,11 +10,11 @@
 
 namespace
 {
-    const int kMargin      = 16;
-    const int kButtonW     = 80;
-    const int kButtonH     = 28;
-    const size_t kWrapAt   = 96;    // characters per line before wrapping
-    const size_t kMaxLines = 30;    // longer descriptions are cut with "..."
+    const int MARGIN      = 16;
+    const int BUTTON_W     = 80;
+    const int BUTTON_H     = 28;
+    const size_t WRAP_AT   = 96;    // characters per line before wrapping
+    const size_t MAX_LINES = 30;    // longer descriptions are cut with "..."
 
     std::vector<std::string> wrap(const std::string& text)
     {
@@ -27,21 +27,21 @@ namespace
                 lines.push_back("");
             while (!paragraph.empty())
             {
-                if (paragraph.size() <= kWrapAt)
+                if (paragraph.size() <= WRAP_AT)
                 {
                     lines.push_back(paragraph);
                     break;
                 }
-                size_t cut = paragraph.rfind(' ', kWrapAt);
+                size_t cut = paragraph.rfind(' ', WRAP_AT);
                 if (cut == std::string::npos || cut == 0)
-                    cut = kWrapAt;
+                    cut = WRAP_AT;
                 lines.push_back(paragraph.substr(0, cut));
                 paragraph.erase(0, cut + (paragraph[cut] == ' ' ? 1 : 0));
             }
         }
-        if (lines.size() > kMaxLines)
+        if (lines.size() > MAX_LINES)
         {
-            lines.resize(kMaxLines);
+            lines.resize(MAX_LINES);
             lines.back() = "...";
         }
         return lines;
@@ -66,8 +66,8 @@ bool ErrorWindow::show(const std::string& title, const std::string& text)
     for (const std::string& line : lines)
         textW = std::max(textW, font ? XTextWidth(font, line.c_str(), static_cast<int>(line.size()))
                                      : static_cast<int>(line.size()) * 6);
-    int width  = std::max(textW, 240) + 2 * kMargin;
-    int height = static_cast<int>(lines.size()) * lineH + 3 * kMargin + kButtonH;
+    int width  = std::max(textW, 240) + 2 * MARGIN;
+    int height = static_cast<int>(lines.size()) * lineH + 3 * MARGIN + BUTTON_H;
 
     unsigned long black = BlackPixel(display, screen);
     unsigned long white = WhitePixel(display, screen);
@@ -93,8 +93,8 @@ bool ErrorWindow::show(const std::string& title, const std::string& text)
         XSetFont(display, gc, font->fid);
     XMapRaised(display, window);
 
-    int buttonX = (width - kButtonW) / 2;
-    int buttonY = height - kMargin - kButtonH;
+    int buttonX = (width - BUTTON_W) / 2;
+    int buttonY = height - MARGIN - BUTTON_H;
     bool done = false;
     while (!done)
     {
@@ -104,21 +104,21 @@ bool ErrorWindow::show(const std::string& title, const std::string& text)
         {
         case Expose:
         {
-            int y = kMargin + ascent;
+            int y = MARGIN + ascent;
             for (const std::string& line : lines)
             {
-                XDrawString(display, window, gc, kMargin, y, line.c_str(), static_cast<int>(line.size()));
+                XDrawString(display, window, gc, MARGIN, y, line.c_str(), static_cast<int>(line.size()));
                 y += lineH;
             }
-            XDrawRectangle(display, window, gc, buttonX, buttonY, kButtonW, kButtonH);
+            XDrawRectangle(display, window, gc, buttonX, buttonY, BUTTON_W, BUTTON_H);
             int okW = font ? XTextWidth(font, "OK", 2) : 12;
-            XDrawString(display, window, gc, buttonX + (kButtonW - okW) / 2,
-                        buttonY + (kButtonH + ascent) / 2 - 1, "OK", 2);
+            XDrawString(display, window, gc, buttonX + (BUTTON_W - okW) / 2,
+                        buttonY + (BUTTON_H + ascent) / 2 - 1, "OK", 2);
             break;
         }
         case ButtonPress:
-            done = event.xbutton.x >= buttonX && event.xbutton.x < buttonX + kButtonW &&
-                   event.xbutton.y >= buttonY && event.xbutton.y < buttonY + kButtonH;
+            done = event.xbutton.x >= buttonX && event.xbutton.x < buttonX + BUTTON_W &&
+                   event.xbutton.y >= buttonY && event.xbutton.y < buttonY + BUTTON_H;
             break;
         case KeyPress:
         {

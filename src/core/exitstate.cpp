@@ -16,7 +16,7 @@ ExitState::~ExitState()
 void ExitState::enter()
 {
     root = Ogre::Root::getSingletonPtr();
-    sceneManager = root->getSceneManager(Names::kSceneManager);
+    sceneManager = root->getSceneManager(Names::SCENE_MANAGER);
     viewport = root->getAutoCreatedWindow()->addViewport(nullptr, 0, 0, 0, 1, 1);
     exit();
     requestShutdown();

@@ -5,6 +5,7 @@
 #include "core/gamepaths.h"
 #include "core/gamestate.h"
 #include "core/inputmanager.h"
+#include "core/log.h"
 #include "core/names.h"
 #include "core/ownpictures.h"
 #include "core/quitsignals.h"
@@ -29,14 +30,13 @@ std::string configPath = "config/";
 
 namespace
 {
-    GameManager* gameManagerInstance = nullptr;
-    const char* const kWindowTitle   = "Team Ravelin Game";
-    const int         kMaxWindowSide = 16384;   // pixels; larger saved video modes are refused
-    const int         kMinWindowWidth  = 800;   // pixels; no menu fits a smaller window
-    const int         kMinWindowHeight = 600;
-    const char* const kShaderCacheName = "RTShaderLibCache";   // the writable location of resources.cfg
-    const char* const kTrayManager   = "Initial";
-    const char* const kListenerName  = "GameManager";
+    const char* const WINDOW_TITLE   = "Team Ravelin Game";
+    const int         MAX_WINDOW_SIDE = 16384;   // pixels; larger saved video modes are refused
+    const int         MIN_WINDOW_WIDTH  = 800;   // pixels; no menu fits a smaller window
+    const int         MIN_WINDOW_HEIGHT = 600;
+    const char* const SHADER_CACHE_NAME = "RTShaderLibCache";   // the writable location of resources.cfg
+    const char* const TRAY_MANAGER   = "Initial";
+    const char* const LISTENER_NAME  = "GameManager";
     using PaceClock = std::chrono::steady_clock;
     PaceClock::duration seconds(double value)
     {
@@ -45,17 +45,17 @@ namespace
     // A state that limits its frame rate is polled for input 60 times a
     // second. Held screens are drawn only when something changed; animated
     // ones at 60 frames a second while the player uses keys or mouse, 30 once
-    // they have been left alone for two seconds, and kRestFrame after
-    // kRestAfter (a preview nobody watches closely only needs to keep
+    // they have been left alone for two seconds, and REST_FRAME after
+    // REST_AFTER (a preview nobody watches closely only needs to keep
     // moving). Any input brings 60 back at once.
-    const PaceClock::duration kPacedFrame = seconds(1.0 / 60.0);
-    const PaceClock::duration kIdleFrame  = seconds(1.0 / 30.0);
-    const PaceClock::duration kRestFrame  = seconds(1.0 / 6.0);   // a quarter of a core at most on a software renderer
-    const PaceClock::duration kIdleAfter  = std::chrono::seconds(2);
-    const PaceClock::duration kRestAfter  = std::chrono::seconds(5);
+    const PaceClock::duration PACED_FRAME = seconds(1.0 / 60.0);
+    const PaceClock::duration IDLE_FRAME  = seconds(1.0 / 30.0);
+    const PaceClock::duration REST_FRAME  = seconds(1.0 / 6.0);   // a quarter of a core at most on a software renderer
+    const PaceClock::duration IDLE_AFTER  = std::chrono::seconds(2);
+    const PaceClock::duration REST_AFTER  = std::chrono::seconds(5);
     // An animated frame this close to its time is drawn now rather than
     // after one more poll.
-    const PaceClock::duration kDrawSlack  = std::chrono::milliseconds(1);
+    const PaceClock::duration DRAW_SLACK  = std::chrono::milliseconds(1);
     // When the game manager last passed on a key or mouse event. One game
     // manager runs at a time, on the one thread.
     PaceClock::time_point lastInput;
@@ -85,15 +85,6 @@ GameManager::~GameManager()
     // them, in the order they were handed over.
     for (GameState* state : states)
         delete state;
-    if (gameManagerInstance == this)
-        gameManagerInstance = nullptr;
-}
-
-GameManager* GameManager::getSingletonPtr()
-{
-    if (!gameManagerInstance)
-        gameManagerInstance = new GameManager();
-    return gameManagerInstance;
 }
 
 void GameManager::adoptState(GameState* state)
@@ -177,8 +168,8 @@ void GameManager::runPasses(GameState* initialState)
 
         inputManager = InputManager::getSingletonPtr();
         inputManager->initialise(renderWindow);
-        inputManager->addKeyListener(this, kListenerName);
-        inputManager->addMouseListener(this, kListenerName);
+        inputManager->addKeyListener(this, LISTENER_NAME);
+        inputManager->addMouseListener(this, LISTENER_NAME);
 
         passStarted = true;   // set first: a begin hook that throws is still ended
         if (passHooks.begin)
@@ -187,7 +178,7 @@ void GameManager::runPasses(GameState* initialState)
         logManager = Ogre::LogManager::getSingletonPtr();
         logManager->getDefaultLog()->addListener(this);
 
-        trayManager = new OgreBites::TrayManager(kTrayManager, renderWindow);
+        trayManager = new OgreBites::TrayManager(TRAY_MANAGER, renderWindow);
 
         changeState(initialState);
 
@@ -223,14 +214,14 @@ void GameManager::setupResources()
             std::string location = entry.second;
             // The shader cache is written to: made when missing, and moved to
             // the player's cache folder when the game directory is read-only.
-            if (location.size() >= std::strlen(kShaderCacheName) &&
-                location.compare(location.size() - std::strlen(kShaderCacheName), std::string::npos,
-                                 kShaderCacheName) == 0)
+            if (location.size() >= std::strlen(SHADER_CACHE_NAME) &&
+                location.compare(location.size() - std::strlen(SHADER_CACHE_NAME), std::string::npos,
+                                 SHADER_CACHE_NAME) == 0)
             {
                 std::string why;
                 location = GamePaths::chooseShaderCache(location, why);
                 if (!why.empty())
-                    Ogre::LogManager::getSingleton().logMessage("[GameManager] " + why);
+                    Log::line("GameManager", why);
             }
             groups.addResourceLocation(location, entry.first, section.first, false);
         }
@@ -265,26 +256,25 @@ std::string GameManager::findUnreadableLine(const std::string& path)
 
 bool GameManager::restoreSavedConfig(Ogre::Root* engineRoot, const std::string& path)
 {
-    Ogre::LogManager& logs = Ogre::LogManager::getSingleton();
     const std::string unreadable = findUnreadableLine(path);
     if (!unreadable.empty())
     {
-        logs.logMessage("[GameManager] the saved configuration is not used: " + unreadable);
+        Log::line("GameManager", "the saved configuration is not used: " + unreadable);
         return false;
     }
     try
     {
         if (!engineRoot->restoreConfig() || !engineRoot->getRenderSystem())
         {
-            logs.logMessage("[GameManager] no saved configuration to restore (no file, or its render system "
-                            "is not available)");
+            Log::line("GameManager", "no saved configuration to restore (no file, or its render system "
+                                     "is not available)");
             return false;
         }
     }
     catch (const Ogre::Exception& e)
     {
         // A hand-edited or stale value; the player chooses again.
-        logs.logMessage("[GameManager] the saved configuration could not be restored: " + e.getFullDescription());
+        Log::line("GameManager", "the saved configuration could not be restored: " + e.getFullDescription());
         return false;
     }
 
@@ -298,11 +288,11 @@ bool GameManager::restoreSavedConfig(Ogre::Root* engineRoot, const std::string& 
     {
         int width = 0, height = 0;
         if (std::sscanf(mode->second.currentValue.c_str(), " %d x %d", &width, &height) != 2 ||
-            width < kMinWindowWidth || height < kMinWindowHeight ||
-            width > kMaxWindowSide || height > kMaxWindowSide)
+            width < MIN_WINDOW_WIDTH || height < MIN_WINDOW_HEIGHT ||
+            width > MAX_WINDOW_SIDE || height > MAX_WINDOW_SIDE)
         {
-            logs.logMessage("[GameManager] the saved video mode '" + mode->second.currentValue +
-                            "' is not a usable window size");
+            Log::line("GameManager", "the saved video mode '" + mode->second.currentValue +
+                                     "' is not a usable window size");
             return false;
         }
     }
@@ -323,8 +313,7 @@ bool GameManager::configure()
         {
             // The dialog starts from the same broken file; run on the first
             // render system's own defaults instead (a window, never full screen).
-            Ogre::LogManager::getSingleton().logMessage(
-                "[GameManager] the configuration dialog failed, using the defaults: " + e.getFullDescription());
+            Log::line("GameManager", "the configuration dialog failed, using the defaults: " + e.getFullDescription());
             const Ogre::RenderSystemList& renderers = root->getAvailableRenderers();
             if (renderers.empty())
                 return false;
@@ -341,14 +330,13 @@ bool GameManager::configure()
         if (chosen)
             root->setRenderSystem(chosen);
         else
-            Ogre::LogManager::getSingleton().logMessage(
-                "[GameManager] unknown render system '" + renderSystemName + "', keeping '" +
+            Log::line("GameManager", "unknown render system '" + renderSystemName + "', keeping '" +
                 root->getRenderSystem()->getName() + "'");
     }
 
     try
     {
-        renderWindow = root->initialise(true, kWindowTitle);
+        renderWindow = root->initialise(true, WINDOW_TITLE);
     }
     catch (const Ogre::Exception& e)
     {
@@ -362,11 +350,11 @@ bool GameManager::configure()
     {
         // The trays' scripts name the engine's sample logo; the game's own
         // is read in its place.
-        OwnPictures ownPictures(Names::kGameGroup);
-        Ogre::ResourceGroupManager::getSingleton().initialiseResourceGroup(Names::kGameGroup);
+        OwnPictures ownPictures(Names::GAME_GROUP);
+        Ogre::ResourceGroupManager::getSingleton().initialiseResourceGroup(Names::GAME_GROUP);
     }
 
-    Ogre::SceneManager* sceneManager = root->createSceneManager(Ogre::DefaultSceneManagerFactory::FACTORY_TYPE_NAME, Names::kSceneManager);
+    Ogre::SceneManager* sceneManager = root->createSceneManager(Ogre::DefaultSceneManagerFactory::FACTORY_TYPE_NAME, Names::SCENE_MANAGER);
     sceneManager->addRenderQueueListener(overlaySystem);
     return true;
 }
@@ -418,9 +406,9 @@ void GameManager::runFrameLoop()
             stateStack.back()->update(heldMilliseconds + elapsed);
             heldMilliseconds = 0;
             root->renderOneFrame();
-            const PaceClock::duration period = started - lastInput > kRestAfter ? kRestFrame
-                                             : started - lastInput > kIdleAfter ? kIdleFrame
-                                             : kPacedFrame;
+            const PaceClock::duration period = started - lastInput > REST_AFTER ? REST_FRAME
+                                             : started - lastInput > IDLE_AFTER ? IDLE_FRAME
+                                             : PACED_FRAME;
             nextDrawDue = started + period;
             // The overlays learn the new size while drawing; the trays are laid
             // out again once they know it.
@@ -449,15 +437,14 @@ void GameManager::handleWindowEvents()
         redrawPending = true;
     if (pending.close && !shutdownRequested)
     {
-        Ogre::LogManager::getSingleton().logMessage("[GameManager] the window was closed: quitting");
+        Log::line("GameManager", "the window was closed: quitting");
         changeState(exitState);
     }
     // A quit signal (see QuitSignals) is a close request from outside the window.
     if (const int signal = QuitSignals::take())
         if (!shutdownRequested)
         {
-            Ogre::LogManager::getSingleton().logMessage(std::string("[GameManager] ") + QuitSignals::name(signal) +
-                                                        " received: quitting");
+            Log::line("GameManager", std::string(QuitSignals::name(signal)) + " received: quitting");
             changeState(exitState);
         }
 }
@@ -479,8 +466,8 @@ void GameManager::layOutForWindowSize()
     trayManager->adjustTrays();
     for (GameState* state : stateStack)
         state->windowResized(width, height);
-    Ogre::LogManager::getSingleton().logMessage("[GameManager] window resized to " + std::to_string(width) +
-                                                " x " + std::to_string(height) + "; laid out again");
+    Log::line("GameManager", "window resized to " + std::to_string(width) + " x " + std::to_string(height) +
+                             "; laid out again");
 }
 
 // Whether this iteration updates and draws the top state: always in the race
@@ -491,7 +478,7 @@ bool GameManager::frameWanted(PaceClock::time_point now) const
     const GameState* top = stateStack.back();
     if (redrawPending || !top->limitsFrameRate())
         return true;
-    return top->animates() && now + kDrawSlack >= nextDrawDue;
+    return top->animates() && now + DRAW_SLACK >= nextDrawDue;
 }
 
 // Menus wait for the player: drawing them more than 60 times a second only
@@ -508,18 +495,18 @@ void GameManager::paceFrame()
     const PaceClock::time_point now = PaceClock::now();
     // Input after a quiet spell: the next poll is due no later than a frame
     // from now.
-    if (nextFrameDue > now + kPacedFrame)
-        nextFrameDue = now + kPacedFrame;
+    if (nextFrameDue > now + PACED_FRAME)
+        nextFrameDue = now + PACED_FRAME;
     PaceClock::time_point wake = nextFrameDue;
     if (!redrawPending && stateStack.back()->animates() && nextDrawDue < wake)
         wake = nextDrawDue;
     if (now < wake)
     {
         std::this_thread::sleep_until(wake);
-        nextFrameDue = wake + kPacedFrame;
+        nextFrameDue = wake + PACED_FRAME;
     }
     else
-        nextFrameDue = now + kPacedFrame;
+        nextFrameDue = now + PACED_FRAME;
 }
 
 void GameManager::teardownPass()
@@ -532,8 +519,7 @@ void GameManager::teardownPass()
     }
     catch (const Ogre::Exception& e)
     {
-        Ogre::LogManager::getSingleton().logMessage("[GameManager] the settings could not be saved: " +
-                                                    e.getDescription(), Ogre::LML_CRITICAL);
+        Log::critical("GameManager", "the settings could not be saved: " + e.getDescription());
     }
     while (!stateStack.empty())
     {
@@ -582,8 +568,8 @@ void GameManager::releasePassObjects()
     delete schemeListener;
     schemeListener = nullptr;
 
-    if (root->hasSceneManager(Names::kSceneManager))
-        root->getSceneManager(Names::kSceneManager)->removeRenderQueueListener(overlaySystem);
+    if (root->hasSceneManager(Names::SCENE_MANAGER))
+        root->getSceneManager(Names::SCENE_MANAGER)->removeRenderQueueListener(overlaySystem);
     delete overlaySystem;
     overlaySystem = nullptr;
 
@@ -655,7 +641,7 @@ void GameManager::reconfigure(const std::string& name, const Ogre::NameValuePair
     }
     else
     {
-        Ogre::LogManager::getSingleton().logMessage("[GameManager] reconfigure: unknown render system '" + name + "'");
+        Log::line("GameManager", "reconfigure: unknown render system '" + name + "'");
     }
     restartRequested = true;
     changeState(exitState);

@@ -12,11 +12,11 @@ namespace fs = std::filesystem;
 
 namespace
 {
-    const char* const kMarker       = "config/resources.cfg";   // what makes a folder the game directory
-    const char* const kInstalledData = "../share/ravelin";        // from the executable's folder
-    const char* const kApplication  = "ravelin";
-    const char* const kCacheName    = "RTShaderLibCache";
-    const char* const kEngineConfig = "Ogre.cfg";
+    const char* const MARKER       = "config/resources.cfg";   // what makes a folder the game directory
+    const char* const INSTALLED_DATA = "../share/ravelin";        // from the executable's folder
+    const char* const APPLICATION  = "ravelin";
+    const char* const CACHE_NAME    = "RTShaderLibCache";
+    const char* const ENGINE_CONFIG = "Ogre.cfg";
 
     std::string settings = "config/";   // of this run; see GamePaths::use
     std::string data;
@@ -24,7 +24,7 @@ namespace
     bool holdsGame(const fs::path& folder)
     {
         std::error_code error;
-        return !folder.empty() && fs::is_regular_file(folder / kMarker, error);
+        return !folder.empty() && fs::is_regular_file(folder / MARKER, error);
     }
 
     std::string withSlash(std::string folder)
@@ -51,7 +51,7 @@ std::string GamePaths::findGameDirectory(const std::string& workingDirectory, co
     std::error_code error;
     const fs::path beside = executable.empty() ? fs::path() : fs::path(executable).parent_path();
     for (const fs::path& folder : {fs::path(workingDirectory), beside,
-                                   beside.empty() ? fs::path() : beside / kInstalledData})
+                                   beside.empty() ? fs::path() : beside / INSTALLED_DATA})
         if (holdsGame(folder))
         {
             const fs::path canonical = fs::weakly_canonical(folder, error);
@@ -63,7 +63,7 @@ std::string GamePaths::findGameDirectory(const std::string& workingDirectory, co
 std::string GamePaths::candidates(const std::string& workingDirectory, const std::string& executable)
 {
     const fs::path beside = fs::path(executable).parent_path();
-    return workingDirectory + ", " + beside.string() + " or " + (beside / kInstalledData).lexically_normal().string();
+    return workingDirectory + ", " + beside.string() + " or " + (beside / INSTALLED_DATA).lexically_normal().string();
 }
 
 bool GamePaths::canWriteIn(const std::string& folder)
@@ -86,11 +86,11 @@ std::string GamePaths::userFolder(const char* kind)
     const char* value = std::getenv(variable.c_str());
     // The standard says a relative value is to be ignored.
     if (value && value[0] == '/')
-        return withSlash(std::string(value) + "/" + kApplication);
+        return withSlash(std::string(value) + "/" + APPLICATION);
     const std::string fallback = std::string(kind) == "CONFIG" ? "/.config"
                                : std::string(kind) == "DATA"   ? "/.local/share"
                                                                : "/.cache";
-    return home() + fallback + "/" + kApplication + "/";
+    return home() + fallback + "/" + APPLICATION + "/";
 }
 
 std::string GamePaths::chooseSettingsFolder(const std::string& gameConfig)
@@ -101,9 +101,9 @@ std::string GamePaths::chooseSettingsFolder(const std::string& gameConfig)
     std::error_code error;
     fs::create_directories(folder, error);
     // The game's own configuration is the first start's, as in the game directory.
-    const fs::path saved = fs::path(folder) / kEngineConfig;
+    const fs::path saved = fs::path(folder) / ENGINE_CONFIG;
     if (!fs::exists(saved, error))
-        fs::copy_file(fs::path(gameConfig) / kEngineConfig, saved, error);
+        fs::copy_file(fs::path(gameConfig) / ENGINE_CONFIG, saved, error);
     return folder;
 }
 
@@ -130,7 +130,7 @@ std::string GamePaths::chooseShaderCache(const std::string& wanted, std::string&
             why = "created the shader cache folder " + wanted;
         return wanted;
     }
-    const std::string fallback = userFolder("CACHE") + kCacheName;
+    const std::string fallback = userFolder("CACHE") + CACHE_NAME;
     error.clear();
     fs::create_directories(fs::path(fallback) / "materials", error);
     why = "the shader cache folder " + wanted + " cannot be written, using " + fallback +

@@ -71,7 +71,7 @@ void HeadlessEngine::loadGamePlugin(const std::string& name)
 void HeadlessEngine::addGameGroups()
 {
     const struct { const char* folder; const char* group; } groups[] = {
-        {"general", Names::kSoundGroup}, {"car", Names::kCarGroup}, {"track1", Names::kStageGroup}};
+        {"general", Names::SOUND_GROUP}, {"car", Names::CAR_GROUP}, {"track1", Names::STAGE_GROUP}};
     Ogre::ResourceGroupManager& manager = Ogre::ResourceGroupManager::getSingleton();
     for (const auto& g : groups)
         manager.addResourceLocation(gameDirectory + "/media/" + g.folder, "FileSystem", g.group);

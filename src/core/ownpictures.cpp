@@ -8,7 +8,7 @@ namespace
 {
     // Sample picture -> the game's own. The trays' backdrop is replaced by
     // the loading state, which makes its mipmaps itself.
-    const struct { const char* sample; const char* own; } kPictures[] = {
+    const struct { const char* sample; const char* own; } PICTURES[] = {
         { "sdk_logo.png", "ravelin_logo.png" },
     };
 }
@@ -26,7 +26,7 @@ OwnPictures::~OwnPictures()
 
 const char* OwnPictures::replacementFor(const std::string& picture)
 {
-    for (const auto& entry : kPictures)
+    for (const auto& entry : PICTURES)
         if (picture == entry.sample)
             return entry.own;
     return nullptr;

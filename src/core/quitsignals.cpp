@@ -4,14 +4,14 @@
 
 namespace
 {
-    const int kSignals[] = { SIGTERM, SIGINT, SIGHUP };
-    const int kSignalCount = sizeof(kSignals) / sizeof(kSignals[0]);
+    const int SIGNALS[] = { SIGTERM, SIGINT, SIGHUP };
+    const int SIGNAL_COUNT = sizeof(SIGNALS) / sizeof(SIGNALS[0]);
 
     // Written by the handler only; sig_atomic_t is the one type a handler may
     // store to that the interrupted program then reads whole.
     volatile std::sig_atomic_t received = 0;
 
-    struct sigaction before[kSignalCount];   // the handlers install() replaced
+    struct sigaction before[SIGNAL_COUNT];   // the handlers install() replaced
     bool installed = false;
 
     extern "C" void onQuitSignal(int signal)
@@ -31,8 +31,8 @@ void QuitSignals::install()
     // then goes back to the default, so a second one ends a stuck game.
     // Interrupted system calls carry on: the frame loop looks each frame.
     action.sa_flags = SA_RESETHAND | SA_RESTART;
-    for (int i = 0; i < kSignalCount; ++i)
-        sigaction(kSignals[i], &action, &before[i]);
+    for (int i = 0; i < SIGNAL_COUNT; ++i)
+        sigaction(SIGNALS[i], &action, &before[i]);
     received = 0;
     installed = true;
 }
@@ -41,8 +41,8 @@ void QuitSignals::restore()
 {
     if (!installed)
         return;
-    for (int i = 0; i < kSignalCount; ++i)
-        sigaction(kSignals[i], &before[i], nullptr);
+    for (int i = 0; i < SIGNAL_COUNT; ++i)
+        sigaction(SIGNALS[i], &before[i], nullptr);
     installed = false;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/gamemanager.h"
 #include "core/inputmanager.h"
+#include "core/log.h"
 #include "core/names.h"
 #include "core/trayinput.h"
 #include "menus/loadstate.h"
@@ -25,26 +26,26 @@
 
 namespace
 {
-    const char* const kBaseMaterial = "CarModel";
-    const char* const kLightName    = "pointLight";
+    const char* const BASE_MATERIAL = "CarModel";
+    const char* const LIGHT_NAME    = "pointLight";
 
-    const Ogre::Real kPictureWidth  = 128;
-    const Ogre::Real kPictureHeight = 96;
-    const Ogre::Real kFrameMargin   = 16;      // the frame is this much wider and higher
-    const Ogre::Real kCarouselSpeed = 15;      // fraction of the distance per second
-    const Ogre::Real kTurnPerFrame  = Ogre::Math::PI * 0.5f / 180.0f;   // half a degree
+    const Ogre::Real PICTURE_WIDTH  = 128;
+    const Ogre::Real PICTURE_HEIGHT = 96;
+    const Ogre::Real FRAME_MARGIN   = 16;      // the frame is this much wider and higher
+    const Ogre::Real CAROUSEL_SPEED = 15;      // fraction of the distance per second
+    const Ogre::Real TURN_PER_FRAME = Ogre::Math::PI * 0.5f / 180.0f;   // half a degree
     // Left alone, the screen is drawn less often (the game manager's pacing);
     // frames slower than 30 a second turn the car as far as 30 would have, so
     // it keeps its idle speed, up to a tenth of a turn after a stall.
-    const Ogre::Real kSlowFrameMs   = 1000.0f / 30.0f;
-    const Ogre::Real kLongestTurn   = Ogre::Math::TWO_PI / 10.0f;
-    const Ogre::Real  kPanelWidth   = 250;    // the name and the bars, pixels
-    const Ogre::Real  kCommentWidth = 115;    // the figure beside each bar
-    const float       kLowestBar    = 0.4f;   // the last car's bar; the best car's is full
-    const char* const kFloorMesh        = "CarSelectFloor";
-    const char* const kFloorMaterial    = "Ravelin/CarSelectFloor";
-    const char* const kBackdropMaterial = "Ravelin/CarSelectBackdrop";
-    const Ogre::Real  kFloorSize        = 16;   // units a side, the car about 4 long
+    const Ogre::Real SLOW_FRAME_MS   = 1000.0f / 30.0f;
+    const Ogre::Real LONGEST_TURN   = Ogre::Math::TWO_PI / 10.0f;
+    const Ogre::Real  PANEL_WIDTH   = 250;    // the name and the bars, pixels
+    const Ogre::Real  COMMENT_WIDTH = 115;    // the figure beside each bar
+    const float       LOWEST_BAR    = 0.4f;   // the last car's bar; the best car's is full
+    const char* const FLOOR_MESH        = "CarSelectFloor";
+    const char* const FLOOR_MATERIAL    = "Ravelin/CarSelectFloor";
+    const char* const BACKDROP_MATERIAL = "Ravelin/CarSelectBackdrop";
+    const Ogre::Real  FLOOR_SIZE        = 16;   // units a side, the car about 4 long
 
     std::string pictureName(int index)
     {
@@ -81,7 +82,7 @@ void CarSelectState::enter()
 {
     LoadState::initialiseRemainingGroups();
     root = Ogre::Root::getSingletonPtr();
-    sceneManager = root->getSceneManager(Names::kSceneManager);
+    sceneManager = root->getSceneManager(Names::SCENE_MANAGER);
     camera = sceneManager->createCamera("CarSelectCamera");
     viewport = root->getAutoCreatedWindow()->addViewport(camera, 0, 0, 0, 1, 1);
     // Where the render system draws fixed-function materials itself, so does
@@ -122,8 +123,8 @@ void CarSelectState::enter()
     sceneManager->setAmbientLight(Ogre::ColourValue(0.25f, 0.25f, 0.25f, 1));
     // The light outlives this state (the race may light itself with it); a
     // later visit finds it again instead of making a second one.
-    Ogre::Light* light = sceneManager->hasLight(kLightName) ? sceneManager->getLight(kLightName)
-                                                             : sceneManager->createLight(kLightName);
+    Ogre::Light* light = sceneManager->hasLight(LIGHT_NAME) ? sceneManager->getLight(LIGHT_NAME)
+                                                             : sceneManager->createLight(LIGHT_NAME);
     light->setType(Ogre::Light::LT_POINT);
     if (Ogre::SceneNode* holder = light->getParentSceneNode())
         holder->detachObject(light);
@@ -136,7 +137,7 @@ void CarSelectState::enter()
     eye->lookAt(Ogre::Vector3(0, 0, -1), Ogre::Node::TS_WORLD);
     camera->setNearClipDistance(1);
 
-    Ogre::LogManager::getSingleton().logMessage("[CarSelectState] car selection ready");
+    Log::line("CarSelectState", "car selection ready");
 
     // Back from a race whose files could not make one (the track's, or a
     // car's): the player is told why (the log has said so already).
@@ -149,7 +150,7 @@ void CarSelectState::enter()
 void CarSelectState::createPictures()
 {
     Ogre::MaterialManager& materials = Ogre::MaterialManager::getSingleton();
-    Ogre::MaterialPtr base = materials.getByName(kBaseMaterial, Ogre::RGN_AUTODETECT);
+    Ogre::MaterialPtr base = materials.getByName(BASE_MATERIAL, Ogre::RGN_AUTODETECT);
     if (!base)
         OGRE_EXCEPT(Ogre::Exception::ERR_ITEM_NOT_FOUND, "material CarModel not found",
                     "CarSelectState::enter");
@@ -179,12 +180,12 @@ void CarSelectState::createPictures()
 // menu at the top, the buttons at the right and the carousel.
 void CarSelectState::createCharacterPanel()
 {
-    carNameLabel = trayManager->createLabel(OgreBites::TL_LEFT, "CarName", "", kPanelWidth);
+    carNameLabel = trayManager->createLabel(OgreBites::TL_LEFT, "CarName", "", PANEL_WIDTH);
     const char* const names[FIGURE_COUNT] = { "AccelerationBar", "HandlingBar", "TopSpeedBar" };
     const char* const captions[FIGURE_COUNT] = { "Acceleration", "Handling", "Top speed" };
     for (int figure = 0; figure < FIGURE_COUNT; ++figure)
         characterBars[figure] = trayManager->createProgressBar(OgreBites::TL_LEFT, names[figure], captions[figure],
-                                                               kPanelWidth, kCommentWidth);
+                                                               PANEL_WIDTH, COMMENT_WIDTH);
     shownCharacter = -1;
     showCharacter(0);
 }
@@ -208,7 +209,7 @@ float CarSelectState::barOf(int index, Figure figure)
     }
     if (best <= worst)
         return 1.0f;
-    return kLowestBar + (1.0f - kLowestBar) * (score(CarRoster::player(index)) - worst) / (best - worst);
+    return LOWEST_BAR + (1.0f - LOWEST_BAR) * (score(CarRoster::player(index)) - worst) / (best - worst);
 }
 
 void CarSelectState::showCharacter(int index)
@@ -240,7 +241,7 @@ void CarSelectState::loadCars()
     {
         carNodes[i] = rootNode->createChildSceneNode(CarRoster::player(i).name);
         display.setChassisNode(nullptr);
-        loader.parseDotScene(&display, 0, CarRoster::player(i).sceneFile, Names::kCarGroup, sceneManager, carNodes[i], "");
+        loader.parseDotScene(&display, 0, CarRoster::player(i).sceneFile, Names::CAR_GROUP, sceneManager, carNodes[i], "");
         carNodes[i]->setVisible(i == 0, true);
         // The race loads the same scene; without a chassis, or with a damaged
         // mesh (left out by the loader), there is no car to drive, and the
@@ -248,12 +249,11 @@ void CarSelectState::loadCars()
         carProblems[i] = RaceWorld::carProblem(loader, display.getChassisNode(), CarRoster::player(i).sceneFile);
         carRaces[i] = carProblems[i].empty();
         if (!loader.getDamagedMeshes().empty())
-            Ogre::LogManager::getSingleton().logMessage(
-                std::string("[CarSelectState] ") + CarRoster::player(i).name + ": " + carProblems[i] + "; the car cannot race");
+            Log::line("CarSelectState", std::string(CarRoster::player(i).name) + ": " + carProblems[i] +
+                                        "; the car cannot race");
         else if (!carRaces[i])
-            Ogre::LogManager::getSingleton().logMessage(
-                std::string("[CarSelectState] ") + CarRoster::player(i).name + ": '" + CarRoster::player(i).sceneFile +
-                "' gives no chassis; the car cannot race");
+            Log::line("CarSelectState", std::string(CarRoster::player(i).name) + ": '" +
+                                        CarRoster::player(i).sceneFile + "' gives no chassis; the car cannot race");
     }
 }
 
@@ -269,15 +269,15 @@ void CarSelectState::createStage()
         if (!box.isNull() && !box.isInfinite())
             lowest = std::min(lowest, box.getMinimum().y);
     }
-    Ogre::MeshManager::getSingleton().createPlane(kFloorMesh, Names::kCarGroup, Ogre::Plane(Ogre::Vector3::UNIT_Y, lowest),
-                                                  kFloorSize, kFloorSize, 1, 1, true, 1, 4, 2, Ogre::Vector3::UNIT_Z);
-    floor = sceneManager->createEntity(kFloorMesh);
-    floor->setMaterialName(kFloorMaterial);
+    Ogre::MeshManager::getSingleton().createPlane(FLOOR_MESH, Names::CAR_GROUP, Ogre::Plane(Ogre::Vector3::UNIT_Y, lowest),
+                                                  FLOOR_SIZE, FLOOR_SIZE, 1, 1, true, 1, 4, 2, Ogre::Vector3::UNIT_Z);
+    floor = sceneManager->createEntity(FLOOR_MESH);
+    floor->setMaterialName(FLOOR_MATERIAL);
     sceneManager->getRootSceneNode()->attachObject(floor);
 
     backdrop = new Ogre::Rectangle2D(true);
     backdrop->setCorners(-1, 1, 1, -1);
-    backdrop->setMaterial(Ogre::MaterialManager::getSingleton().getByName(kBackdropMaterial));
+    backdrop->setMaterial(Ogre::MaterialManager::getSingleton().getByName(BACKDROP_MATERIAL));
     backdrop->setRenderQueueGroup(Ogre::RENDER_QUEUE_BACKGROUND);
     backdrop->setBoundingBox(Ogre::AxisAlignedBox::BOX_INFINITE);
     sceneManager->getRootSceneNode()->attachObject(backdrop);
@@ -312,7 +312,7 @@ void CarSelectState::exit()
     sceneManager->getRootSceneNode()->detachObject(floor);
     sceneManager->destroyEntity(floor);
     floor = nullptr;
-    Ogre::MeshManager::getSingleton().remove(kFloorMesh, Names::kCarGroup);
+    Ogre::MeshManager::getSingleton().remove(FLOOR_MESH, Names::CAR_GROUP);
 
     sceneManager->getRootSceneNode()->removeAndDestroyAllChildren();
     sceneManager->destroyAllCameras();
@@ -335,8 +335,8 @@ void CarSelectState::update(unsigned long elapsedMilliseconds)
     for (Ogre::SceneNode* node : carNodes)
         node->setVisible(node == selectedCar, true);
     // Half a degree per frame at 30 frames a second and faster.
-    const Ogre::Real frames = std::max(1.0f, elapsedMilliseconds / kSlowFrameMs);
-    selectedCar->yaw(Ogre::Radian(std::min(kTurnPerFrame * frames, kLongestTurn)), Ogre::Node::TS_LOCAL);
+    const Ogre::Real frames = std::max(1.0f, elapsedMilliseconds / SLOW_FRAME_MS);
+    selectedCar->yaw(Ogre::Radian(std::min(TURN_PER_FRAME * frames, LONGEST_TURN)), Ogre::Node::TS_LOCAL);
 }
 
 bool CarSelectState::frameRenderingQueued(const Ogre::FrameEvent& event)
@@ -366,7 +366,7 @@ void CarSelectState::placeCarousel(Ogre::Real timeSinceLastFrame)
     if (offset >= -0.001f && offset <= 0.001f)
         carouselPlace = static_cast<float>(sel);
     else
-        carouselPlace += offset * Ogre::Math::Clamp<Ogre::Real>(timeSinceLastFrame * kCarouselSpeed, -1, 1);
+        carouselPlace += offset * Ogre::Math::Clamp<Ogre::Real>(timeSinceLastFrame * CAROUSEL_SPEED, -1, 1);
 
     for (int i = 0; i < static_cast<int>(pictures.size()); ++i)
     {
@@ -384,12 +384,12 @@ void CarSelectState::placeCarousel(Ogre::Real timeSinceLastFrame)
         const float top = std::sin(phase) * 200;
         const float scale = 1.0f / std::pow(std::fabs(d) + 1, 0.75f);
 
-        const Ogre::Real width = kPictureWidth * scale;
-        const Ogre::Real height = kPictureHeight * scale;
+        const Ogre::Real width = PICTURE_WIDTH * scale;
+        const Ogre::Real height = PICTURE_HEIGHT * scale;
         picture->setDimensions(width, height);
         Ogre::OverlayElement* frame = frameOf(picture);
         if (frame)
-            frame->setDimensions(width + kFrameMargin, height + kFrameMargin);
+            frame->setDimensions(width + FRAME_MARGIN, height + FRAME_MARGIN);
         picture->setPosition(std::trunc(left - 80 - width / 2), std::trunc(top - 5 - height / 2));
 
         if (Ogre::BorderPanelOverlayElement* border = dynamic_cast<Ogre::BorderPanelOverlayElement*>(frame))
@@ -469,8 +469,7 @@ void CarSelectState::buttonHit(OgreBites::Button* button)
         for (int i = 0; i < CAR_COUNT; ++i)
             if (carNodes[i] == selectedCar && !carRaces[i])
             {
-                Ogre::LogManager::getSingleton().logMessage(
-                    std::string("[CarSelectState] ") + CarRoster::player(i).name + " cannot race: " + carProblems[i]);
+                Log::line("CarSelectState", std::string(CarRoster::player(i).name) + " cannot race: " + carProblems[i]);
                 trayManager->showOkDialog("Car unavailable",
                                           "This car's files are damaged (" + carProblems[i] + "). "
                                           "Choose another car; config/Ogre.log names the file.");

@@ -16,17 +16,17 @@
 
 namespace
 {
-    const char* const kBackdrop       = "SdkTrays/Bands";
-    const char* const kCamera         = "LoadCamera";
-    const char* const kShaderLibMark  = "RTShaderLib";
-    const char* const kCarMaterial    = "CarModel";
+    const char* const BACKDROP       = "SdkTrays/Bands";
+    const char* const CAMERA         = "LoadCamera";
+    const char* const SHADER_LIB_MARK  = "RTShaderLib";
+    const char* const CAR_MATERIAL    = "CarModel";
     // The trays' logo and backdrop keep their material names (every widget
     // and state refers to them) but show Ravelin's own pictures.
-    const char* const kLogoMaterial   = "SdkTrays/Logo";
-    const char* const kLogoTexture    = "ravelin_logo.png";
-    const char* const kBackdropTexture = "ravelin_backdrop.png";
-    const char* const kCaptionFont    = "SdkTrays/Caption";   // the trays' two fonts
-    const char* const kValueFont      = "SdkTrays/Value";
+    const char* const LOGO_MATERIAL   = "SdkTrays/Logo";
+    const char* const LOGO_TEXTURE    = "ravelin_logo.png";
+    const char* const BACKDROP_TEXTURE = "ravelin_backdrop.png";
+    const char* const CAPTION_FONT    = "SdkTrays/Caption";   // the trays' two fonts
+    const char* const VALUE_FONT      = "SdkTrays/Value";
 
     // Loads a picture with its mipmaps made here, by halving each level
     // from the one before (what the driver's own generation does). The
@@ -36,19 +36,18 @@ namespace
     {
         // A material script may have named the texture already (not loaded).
         Ogre::TextureManager& textures = Ogre::TextureManager::getSingleton();
-        Ogre::TexturePtr named = textures.getByName(texture, Names::kGameGroup);
+        Ogre::TexturePtr named = textures.getByName(texture, Names::GAME_GROUP);
         if (named && named->isLoaded())
             return;
         Ogre::Image picture;
         try
         {
-            picture.load(texture, Names::kGameGroup);
+            picture.load(texture, Names::GAME_GROUP);
         }
         catch (const Ogre::Exception& e)
         {
             // The engine's own loading then reports it, as for any picture.
-            Ogre::LogManager::getSingleton().logMessage(std::string("[LoadState] ") + texture +
-                                                        " could not be read: " + e.getDescription());
+            Log::line("LoadState", std::string(texture) + " could not be read: " + e.getDescription());
             return;
         }
         uint32_t levels = 0;
@@ -63,16 +62,16 @@ namespace
         if (named)
             named->loadImage(mipmapped);
         else
-            textures.loadImage(texture, Names::kGameGroup, mipmapped);
+            textures.loadImage(texture, Names::GAME_GROUP, mipmapped);
     }
 
     void showOwnPicture(const char* material, const char* texture, bool ownMipmaps)
     {
-        Ogre::MaterialPtr found = Ogre::MaterialManager::getSingleton().getByName(material, Names::kGameGroup);
-        if (!found || !Ogre::ResourceGroupManager::getSingleton().resourceExists(Names::kGameGroup, texture))
+        Ogre::MaterialPtr found = Ogre::MaterialManager::getSingleton().getByName(material, Names::GAME_GROUP);
+        if (!found || !Ogre::ResourceGroupManager::getSingleton().resourceExists(Names::GAME_GROUP, texture))
         {
-            Ogre::LogManager::getSingleton().logMessage(std::string("[LoadState] ") + material +
-                                                        " keeps its picture: " + texture + " or the material is missing");
+            Log::line("LoadState", std::string(material) + " keeps its picture: " + texture +
+                                   " or the material is missing");
             return;
         }
         if (ownMipmaps)
@@ -99,7 +98,7 @@ std::string LoadState::findShaderCachePath()
         for (const Ogre::ResourceGroupManager::ResourceLocation& location : groups.getResourceLocationList(group))
         {
             const Ogre::String& name = location.archive->getName();
-            if (name.find(kShaderLibMark) != Ogre::String::npos)
+            if (name.find(SHADER_LIB_MARK) != Ogre::String::npos)
                 return name + "/";
         }
     return std::string();
@@ -113,13 +112,13 @@ void LoadState::enter()
 
     // The backdrop fills the window; the logo, drawn smaller than its picture,
     // shows the driver's mipmaps and keeps them.
-    showOwnPicture(kLogoMaterial, kLogoTexture, false);
-    showOwnPicture(kBackdrop, kBackdropTexture, true);
-    trayManager->showBackdrop(kBackdrop);
+    showOwnPicture(LOGO_MATERIAL, LOGO_TEXTURE, false);
+    showOwnPicture(BACKDROP, BACKDROP_TEXTURE, true);
+    trayManager->showBackdrop(BACKDROP);
     trayManager->getTrayContainer(OgreBites::TL_NONE)->hide();
 
-    sceneManager = root->getSceneManager(Names::kSceneManager);
-    camera = sceneManager->createCamera(kCamera);
+    sceneManager = root->getSceneManager(Names::SCENE_MANAGER);
+    camera = sceneManager->createCamera(CAMERA);
     viewport = root->getAutoCreatedWindow()->addViewport(camera, 0, 0, 0, 1, 1);
     viewport->setMaterialScheme(Ogre::RTShader::ShaderGenerator::DEFAULT_SCHEME_NAME);
 
@@ -135,18 +134,18 @@ void LoadState::enter()
     shaderGenerator->addSceneManager(sceneManager);
 
     Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
-    groups.createResourceGroup(Names::kShaderGroup, false);
-    groups.addResourceLocation(cachePath + "materials", "FileSystem", Names::kShaderGroup, false);
-    groups.initialiseResourceGroup(Names::kShaderGroup);
-    groups.loadResourceGroup(Names::kShaderGroup, true, true);
+    groups.createResourceGroup(Names::SHADER_GROUP, false);
+    groups.addResourceLocation(cachePath + "materials", "FileSystem", Names::SHADER_GROUP, false);
+    groups.initialiseResourceGroup(Names::SHADER_GROUP);
+    groups.loadResourceGroup(Names::SHADER_GROUP, true, true);
 
     // The trays' fonts make their glyphs when their texture loads, which
     // otherwise happens in the first frame that shows text: the menus would
     // size their buttons with every letter square and draw their first
     // picture, the one held until the player moves, without captions.
-    for (const char* name : {kCaptionFont, kValueFont})
+    for (const char* name : {CAPTION_FONT, VALUE_FONT})
     {
-        Ogre::FontPtr font = Ogre::FontManager::getSingleton().getByName(name, Names::kGameGroup);
+        Ogre::FontPtr font = Ogre::FontManager::getSingleton().getByName(name, Names::GAME_GROUP);
         if (!font)
         {
             Log::line("LoadState", std::string("the trays' font '") + name + "' is missing: text may not show");
@@ -156,7 +155,7 @@ void LoadState::enter()
         font->getMaterial()->load();
     }
 
-    Ogre::MaterialPtr carModel = Ogre::MaterialManager::getSingleton().create(kCarMaterial, Names::kGameGroup);
+    Ogre::MaterialPtr carModel = Ogre::MaterialManager::getSingleton().create(CAR_MATERIAL, Names::GAME_GROUP);
     carModel->getTechnique(0)->getPass(0)->createTextureUnitState();
     carModel->load(true);
 

@@ -1,7 +1,7 @@
 #include "menus/mainmenustate.h"
 
-#include "core/gamemanager.h"
 #include "core/exitstate.h"
+#include "core/gamemanager.h"
 #include "core/names.h"
 #include "core/trayinput.h"
 #include "menus/carselectstate.h"
@@ -14,10 +14,10 @@ using namespace OgreBites;
 
 namespace
 {
-    const Ogre::Real   kMenuWidth     = 450;
-    const Ogre::Real   kMenuBoxWidth  = 240;
-    const unsigned int kMenuItemsShown = 10;
-    const size_t       kFirstOption   = 3;   // centre tray: label, renderer menu, separator, options...
+    const Ogre::Real   MENU_WIDTH     = 450;
+    const Ogre::Real   MENU_BOX_WIDTH  = 240;
+    const unsigned int MENU_ITEMS_SHOWN = 10;
+    const size_t       FIRST_OPTION   = 3;   // centre tray: label, renderer menu, separator, options...
 }
 
 MainMenuState::MainMenuState()
@@ -33,7 +33,7 @@ MainMenuState::~MainMenuState()
 void MainMenuState::enter()
 {
     root = Ogre::Root::getSingletonPtr();
-    sceneManager = root->getSceneManager(Names::kSceneManager);
+    sceneManager = root->getSceneManager(Names::SCENE_MANAGER);
     camera = sceneManager->createCamera("MenuCamera");
     viewport = root->getAutoCreatedWindow()->addViewport(camera, 0, 0, 0, 1, 1);
     // Where the render system draws fixed-function materials itself, so does
@@ -58,7 +58,7 @@ void MainMenuState::enter()
     trayManager->createButton(TL_NONE, "Back", "Go Back");
     trayManager->createLabel(TL_NONE, "ConfigLabel", "Configuration");
     rendererMenu = trayManager->createLongSelectMenu(TL_NONE, "RendererMenu", "Render System",
-                                                     kMenuWidth, kMenuBoxWidth, kMenuItemsShown);
+                                                     MENU_WIDTH, MENU_BOX_WIDTH, MENU_ITEMS_SHOWN);
     trayManager->createSeparator(TL_NONE, "ConfigSeparator");
 
     Ogre::StringVector names;
@@ -143,8 +143,8 @@ void MainMenuState::itemSelected(SelectMenu* menu)
         return;
 
     TrayLocation location = menu->getTrayLocation();
-    while (trayManager->getWidgets(location).size() > kFirstOption)
-        trayManager->destroyWidget(location, kFirstOption);
+    while (trayManager->getWidgets(location).size() > FIRST_OPTION)
+        trayManager->destroyWidget(location, FIRST_OPTION);
 
     Ogre::RenderSystem* renderSystem = root->getRenderSystemByName(menu->getSelectedItem().asUTF8());
     if (!renderSystem)
@@ -154,7 +154,7 @@ void MainMenuState::itemSelected(SelectMenu* menu)
     {
         SelectMenu* optionMenu = trayManager->createLongSelectMenu(
             TL_CENTER, "ConfigOption" + Ogre::StringConverter::toString(count), option.first,
-            kMenuWidth, kMenuBoxWidth, kMenuItemsShown);
+            MENU_WIDTH, MENU_BOX_WIDTH, MENU_ITEMS_SHOWN);
         optionMenu->setItems(option.second.possibleValues);
         try
         {
@@ -224,7 +224,7 @@ void MainMenuState::applyChanges()
         changed = true;
 
     const WidgetList& widgets = trayManager->getWidgets(TL_CENTER);
-    for (size_t i = kFirstOption; i < widgets.size(); ++i)
+    for (size_t i = FIRST_OPTION; i < widgets.size(); ++i)
     {
         SelectMenu* menu = static_cast<SelectMenu*>(widgets[i]);
         Ogre::String name = menu->getCaption().asUTF8();

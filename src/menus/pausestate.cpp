@@ -1,6 +1,7 @@
 #include "menus/pausestate.h"
 
 #include "core/gamemanager.h"
+#include "core/log.h"
 #include "core/trayinput.h"
 #include "menus/mainmenustate.h"
 
@@ -27,7 +28,7 @@ void PauseState::enter()
     trayManager->createSeparator(OgreBites::TL_CENTER, "LogoSep");
     trayManager->createButton(OgreBites::TL_CENTER, "Resume", "Resume Game");
     trayManager->createButton(OgreBites::TL_CENTER, "Quit", "Quit to Main Menu");
-    Ogre::LogManager::getSingleton().logMessage("[PauseState] race paused");
+    Log::line("PauseState", "race paused");
 }
 
 void PauseState::exit()

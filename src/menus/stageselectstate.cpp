@@ -1,9 +1,9 @@
 #include "menus/stageselectstate.h"
 
+#include "audio/soundmanager.h"
 #include "core/gamemanager.h"
 #include "core/inputmanager.h"
 #include "core/names.h"
-#include "audio/soundmanager.h"
 
 #include <Ogre.h>
 
@@ -20,7 +20,7 @@ StageSelectState::~StageSelectState()
 void StageSelectState::enter()
 {
     root = Ogre::Root::getSingletonPtr();
-    sceneManager = root->getSceneManager(Names::kSceneManager);
+    sceneManager = root->getSceneManager(Names::SCENE_MANAGER);
     camera = sceneManager->createCamera("StageSelectCamera");
     viewport = root->getAutoCreatedWindow()->addViewport(camera, 0, 0, 0, 1, 1);
 

@@ -14,9 +14,9 @@
 
 namespace
 {
-    const int    kBadUsage   = 2;         // exit status of a command line the game cannot use
-    const double kMinSeconds = 0.01;      // shortest race time limit
-    const double kMaxSeconds = 86400.0;   // longest: a day of race time
+    const int    BAD_USAGE   = 2;         // exit status of a command line the game cannot use
+    const double MIN_SECONDS = 0.01;      // shortest race time limit
+    const double MAX_SECONDS = 86400.0;   // longest: a day of race time
 
     // The race time limit: a number of seconds the race can count to. The
     // range check alone lets "nan" through (no comparison with it is true).
@@ -26,7 +26,7 @@ namespace
             [](std::string& text) -> std::string {
                 double value = 0;
                 if (!CLI::detail::lexical_cast(text, value) || !std::isfinite(value) ||
-                    value < kMinSeconds || value > kMaxSeconds)
+                    value < MIN_SECONDS || value > MAX_SECONDS)
                     return "'" + text + "' is not a number of seconds from 0.01 to 86400";
                 return std::string();
             },
@@ -114,7 +114,7 @@ std::optional<int> CommandLine::parse(int argc, const char* const* argv, std::os
             if (c == '\n')
                 c = ' ';
         err << "ravelin: " << what << " (see ravelin --help)\n";
-        return kBadUsage;
+        return BAD_USAGE;
     }
     for (const std::string& setting : settings)
     {
@@ -122,7 +122,7 @@ std::optional<int> CommandLine::parse(int argc, const char* const* argv, std::os
         if (!Tuning::setAssignment(setting, error))
         {
             err << "ravelin: " << error << '\n';
-            return kBadUsage;
+            return BAD_USAGE;
         }
     }
     return std::nullopt;

@@ -27,7 +27,7 @@ namespace
 }
 
 Bullet::Bullet()
-    : sceneManager(Ogre::Root::getSingleton().getSceneManager(Names::kSceneManager)),
+    : sceneManager(Ogre::Root::getSingleton().getSceneManager(Names::SCENE_MANAGER)),
       soundManager(SoundManager::getSingletonPtr()),
       explodedTime(0.0f), flightTime(0.0f), exploded(false), channel(-1), explosionSound(0),
       physics(nullptr), owner(nullptr)
@@ -69,7 +69,7 @@ void Bullet::handleEvent(Publisher* sender, IEventArgs* args)
     // Only the contact that explodes the projectile does damage: one hit
     // brings several contact records.
     const bool firstContact = !exploded;
-    message(Events::kExplode);
+    message(Events::EXPLODE);
     if (!firstContact)
         return;
     Object* object = ObjectManager::getSingletonPtr()->find(other);
@@ -81,12 +81,12 @@ void Bullet::handleEvent(Publisher* sender, IEventArgs* args)
             car->getBehavior()->onShotBy(owner);
         car->getLedger().noteSource(owner);   // whose shot the damage below is
     }
-    object->message(Events::kBulletDamage);
+    object->message(Events::BULLET_DAMAGE);
 }
 
 void Bullet::message(std::string event)
 {
-    if (event != Events::kExplode || exploded)
+    if (event != Events::EXPLODE || exploded)
         return;
     physics->removeBody(node);
     if (soundManager)

@@ -33,8 +33,8 @@ void BulletController::add(Bullet* bullet, Ogre::Vector3 position, Ogre::Quatern
     node->setPosition(position);
     node->setOrientation(orientation);
     Physics* physics = Physics::getSingletonPtr();
-    physics->addDynamicBody(node, PROJECTILE_MASS, Physics::SHAPE_CONVEX, CollisionGroups::kProjectile.group,
-                            CollisionGroups::kProjectile.mask, true);
+    physics->addDynamicBody(node, PROJECTILE_MASS, Physics::SHAPE_CONVEX, CollisionGroups::PROJECTILE.group,
+                            CollisionGroups::PROJECTILE.mask, true);
     physics->setGravity(node, PROJECTILE_GRAVITY);
     physics->setDamping(node, 0.0f, 0.0f);
     bullets.push_back(bullet);

@@ -138,10 +138,10 @@ bool Car::keepDrivable(const char* fileName)
     {
         if (v.field > 0.0f && v.field < 0.5f)
             continue;
-        if (Ogre::LogManager* log = Ogre::LogManager::getSingletonPtr())
-            log->logMessage("[Car] " + name + ": " + fileName + " gives " + v.key + " " +
-                            Ogre::StringConverter::toString(v.field) + ", not between 0 and 0.5; racing with " +
-                            Ogre::StringConverter::toString(v.shipped));
+        if (Ogre::LogManager::getSingletonPtr())
+            Log::line("Car", name + ": " + fileName + " gives " + v.key + " " +
+                             Ogre::StringConverter::toString(v.field) + ", not between 0 and 0.5; racing with " +
+                             Ogre::StringConverter::toString(v.shipped));
         v.field = v.shipped;
     }
     if (unusable.empty())

@@ -135,8 +135,8 @@ void CarController::buildRig(Car* car)
 {
     Physics* physics = Physics::getSingletonPtr();
     Ogre::SceneNode* chassis = car->getChassisNode();
-    physics->addDynamicBody(chassis, car->getMass(), Physics::SHAPE_CONVEX, CollisionGroups::kChassis.group,
-                            CollisionGroups::kChassis.mask, true);
+    physics->addDynamicBody(chassis, car->getMass(), Physics::SHAPE_CONVEX, CollisionGroups::CHASSIS.group,
+                            CollisionGroups::CHASSIS.mask, true);
     const Ogre::Vector3 down = localAxis(chassis, Ogre::Vector3::NEGATIVE_UNIT_Y);
     physics->setDamping(chassis, car->getDrag(), CHASSIS_ANGULAR_DAMPING);
     for (int i = 0; i < Car::WHEEL_COUNT; ++i)
@@ -145,7 +145,7 @@ void CarController::buildRig(Car* car)
         if (!wheel)
             continue;
         physics->addDynamicBody(wheel, car->getMass() * WHEEL_MASS_FRACTION, Physics::SHAPE_SPHERE,
-                                CollisionGroups::kWheel.group, CollisionGroups::kWheel.mask, true);
+                                CollisionGroups::WHEEL.group, CollisionGroups::WHEEL.mask, true);
         const Ogre::Vector3 axle = localAxis(wheel, Ogre::Vector3::UNIT_X);
         physics->addHinge2Constraint(chassis, wheel, wheel->getPosition(), down, axle,
                                      Ogre::Vector3(1.0f, 1.0f, 1.0f));

@@ -20,7 +20,7 @@ namespace
 
     Ogre::SceneManager* gateSceneManager()
     {
-        return Ogre::Root::getSingleton().getSceneManager(Names::kSceneManager);
+        return Ogre::Root::getSingleton().getSceneManager(Names::SCENE_MANAGER);
     }
 }
 
@@ -40,8 +40,8 @@ Checkpoint::Checkpoint(unsigned index, float x, float y, float z, float px, floa
     entity->setCastShadows(true);
 
     Physics* physics = Physics::getSingletonPtr();
-    physics->addStaticBody(node, Physics::SHAPE_CONVEX, CollisionGroups::kCheckpoint.group,
-                           CollisionGroups::kCheckpoint.mask, false);
+    physics->addStaticBody(node, Physics::SHAPE_CONVEX, CollisionGroups::CHECKPOINT.group,
+                           CollisionGroups::CHECKPOINT.mask, false);
     subscribeToContacts(physics);
 }
 
@@ -59,7 +59,7 @@ void Checkpoint::handleEvent(Publisher* sender, IEventArgs* args)
     Ogre::SceneNode* other = otherNode(sender, args);
     if (!other)
         return;
-    message(Events::kBeingHit);
+    message(Events::BEING_HIT);
     if (Object* object = ObjectManager::getSingletonPtr()->find(other))
         object->message(Events::checkpoint(bit));
 }

@@ -25,7 +25,7 @@ namespace
 
     Ogre::SceneManager* pickupSceneManager()
     {
-        return Ogre::Root::getSingleton().getSceneManager(Names::kSceneManager);
+        return Ogre::Root::getSingleton().getSceneManager(Names::SCENE_MANAGER);
     }
 }
 
@@ -47,8 +47,8 @@ PickupObject::PickupObject(std::string baseName, int index, float px, float py, 
     entity->setCastShadows(true);
 
     Physics* physics = Physics::getSingletonPtr();
-    physics->addStaticBody(node, Physics::SHAPE_CONVEX, CollisionGroups::kPickup.group,
-                           CollisionGroups::kPickup.mask, false);
+    physics->addStaticBody(node, Physics::SHAPE_CONVEX, CollisionGroups::PICKUP.group,
+                           CollisionGroups::PICKUP.mask, false);
     subscribeToContacts(physics);
 }
 
@@ -68,14 +68,14 @@ void PickupObject::handleEvent(Publisher* sender, IEventArgs* args)
     Ogre::SceneNode* other = otherNode(sender, args);
     if (!other)
         return;
-    message(Events::kBeingHit);
+    message(Events::BEING_HIT);
     if (Object* object = ObjectManager::getSingletonPtr()->find(other))
-        object->message(Events::kAddWeapon);
+        object->message(Events::ADD_WEAPON);
 }
 
 void PickupObject::message(std::string event)
 {
-    if (event != Events::kBeingHit || !available)
+    if (event != Events::BEING_HIT || !available)
         return;
     node->setVisible(false, true);
     available = false;

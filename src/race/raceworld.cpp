@@ -75,7 +75,7 @@ void RaceWorld::setupRace(unsigned char stage, const std::string& userSceneFile,
     const std::string problem = track->raceProblem(stage != 0);
     if (!problem.empty())
     {
-        Log::line(kWorldSpeaker, "the race cannot start: " + problem);
+        Log::line(WORLD_SPEAKER, "the race cannot start: " + problem);
         throw Unraceable(problem);
     }
 

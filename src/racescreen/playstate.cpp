@@ -225,7 +225,7 @@ void PlayState::refuseRace(const std::string& reason)
     window->removeAllViewports();
     raceCamera.destroy();
     soundManager->StopAllSounds();
-    Ogre::LogManager::getSingleton().logMessage(std::string(kSpeaker) + "race refused: " + reason);
+    Log::line(SPEAKER, "race refused: " + reason);
     if (refusedState)
         changeState(refusedState);
     else

@@ -7,8 +7,8 @@
 
 namespace
 {
-    const char* const kCameraName  = "PerspectiveCam";
-    const Ogre::Real  kMouseDegrees = 0.1f;    // chase camera turn per mouse count
+    const char* const CAMERA_NAME  = "PerspectiveCam";
+    const Ogre::Real  MOUSE_DEGREES = 0.1f;    // chase camera turn per mouse count
 
     // The free camera's controller reads SDL-style key symbols.
     OgreBites::KeyboardEvent toCameraKey(const OIS::KeyEvent& event, int type)
@@ -57,8 +57,8 @@ void RaceCamera::create(Ogre::SceneManager* scene, Ogre::RenderWindow* window)
     mouseHeld = false;
     view = 0;
 
-    camera = sceneManager->createCamera(kCameraName);
-    cameraNode = sceneManager->getRootSceneNode()->createChildSceneNode(std::string(kCameraName) + "Node");
+    camera = sceneManager->createCamera(CAMERA_NAME);
+    cameraNode = sceneManager->getRootSceneNode()->createChildSceneNode(std::string(CAMERA_NAME) + "Node");
     cameraNode->attachObject(camera);
     cameraNode->setPosition(10, 10, 10);
     cameraNode->lookAt(Ogre::Vector3(0, 0, -1), Ogre::Node::TS_WORLD);
@@ -134,8 +134,8 @@ void RaceCamera::cycleView()
 
 void RaceCamera::turnChase(int dx, int dy)
 {
-    chaseNode->yaw(Ogre::Degree(-dx * kMouseDegrees), Ogre::Node::TS_LOCAL);
-    cameraNode->pitch(Ogre::Degree(-dy * kMouseDegrees), Ogre::Node::TS_LOCAL);
+    chaseNode->yaw(Ogre::Degree(-dx * MOUSE_DEGREES), Ogre::Node::TS_LOCAL);
+    cameraNode->pitch(Ogre::Degree(-dy * MOUSE_DEGREES), Ogre::Node::TS_LOCAL);
 }
 
 void RaceCamera::keyPressed(const OIS::KeyEvent& event)

@@ -58,11 +58,11 @@ void DotSceneLoader::assignEntity(const String& name, SceneNode* node)
     if (!getsBody(name))
         return;
     if (mStaticPhysics)
-        mPhysics->addStaticBody(node, Physics::SHAPE_TRIMESH, CollisionGroups::kStage.group,
-                               CollisionGroups::kStage.mask, true);
+        mPhysics->addStaticBody(node, Physics::SHAPE_TRIMESH, CollisionGroups::STAGE.group,
+                               CollisionGroups::STAGE.mask, true);
     else
-        mPhysics->addDynamicBody(node, 1.0f, Physics::SHAPE_BOX, CollisionGroups::kLooseProp.group,
-                                CollisionGroups::kLooseProp.mask, true);
+        mPhysics->addDynamicBody(node, 1.0f, Physics::SHAPE_BOX, CollisionGroups::LOOSE_PROP.group,
+                                CollisionGroups::LOOSE_PROP.mask, true);
 }
 
 } // namespace Ogre

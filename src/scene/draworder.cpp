@@ -11,14 +11,14 @@ namespace
     };
 
     // Stage surfaces, nearest and most covering first.
-    const Rank kTrackRanks[] = {
+    const Rank TRACK_RANKS[] = {
         {"Ravelin/Track/Asphalt", 91},  {"Ravelin/Track/Kerb", 91},    {"Ravelin/Track/Checker", 91},
         {"Ravelin/Track/Verge", 92},    {"Ravelin/Track/Wall", 93},    {"Ravelin/Track/WallTop", 93},
         {"Ravelin/Track/Banner", 93},   {"Ravelin/Track/Crowd", 94},   {"Ravelin/Track/Concrete", 94},
         {"Ravelin/Track/Steel", 94},    {"Ravelin/Track/Garage", 94},  {"Ravelin/Track/Bark", 95},
         {"Ravelin/Track/Leaves", 95},   {"Ravelin/Track/Grass", 96},
     };
-    const Ogre::ushort kOtherTrackPart = 95;
+    const Ogre::ushort OTHER_TRACK_PART = 95;
 
     // Only opaque parts move forward: a transparent one drawn early would be
     // painted over by the opaque surfaces behind it that come later.
@@ -30,14 +30,14 @@ namespace
     }
 }
 
-const Ogre::ushort DrawOrder::kFirst = 90;
+const Ogre::ushort DrawOrder::FIRST = 90;
 
 Ogre::ushort DrawOrder::trackRank(const Ogre::String& materialName)
 {
-    for (const Rank& rank : kTrackRanks)
+    for (const Rank& rank : TRACK_RANKS)
         if (materialName == rank.material)
             return rank.priority;
-    return kOtherTrackPart;
+    return OTHER_TRACK_PART;
 }
 
 void DrawOrder::rankTrack(Ogre::Entity* track)
@@ -51,7 +51,7 @@ void DrawOrder::drawFirst(Ogre::SceneNode* node)
     for (Ogre::MovableObject* object : node->getAttachedObjects())
         if (Ogre::Entity* entity = dynamic_cast<Ogre::Entity*>(object))
             for (size_t i = 0; i < entity->getNumSubEntities(); ++i)
-                rank(entity->getSubEntity(i), kFirst);
+                rank(entity->getSubEntity(i), FIRST);
     for (Ogre::Node* child : node->getChildren())
         if (Ogre::SceneNode* sceneChild = dynamic_cast<Ogre::SceneNode*>(child))
             drawFirst(sceneChild);

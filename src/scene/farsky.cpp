@@ -15,7 +15,7 @@ namespace
         const char*   name;
         Ogre::Vector3 middle, right, up;
     };
-    const Layout kLayouts[FarSky::FACES] = {
+    const Layout LAYOUTS[FarSky::FACES] = {
         {"Front", Ogre::Vector3(0, 0, -1), Ogre::Vector3(1, 0, 0), Ogre::Vector3(0, 1, 0)},
         {"Back", Ogre::Vector3(0, 0, 1), Ogre::Vector3(-1, 0, 0), Ogre::Vector3(0, 1, 0)},
         {"Left", Ogre::Vector3(-1, 0, 0), Ogre::Vector3(0, 0, -1), Ogre::Vector3(0, 1, 0)},
@@ -72,8 +72,8 @@ FarSky::FarSky(Ogre::SceneManager* manager, Ogre::Camera* cam, const Ogre::Strin
     Ogre::SceneNode* node = sceneManager->getRootSceneNode()->createChildSceneNode(NODE_NAME);
     for (size_t i = 0; i < FACES; ++i)
     {
-        faces[i].reset(new Face(kLayouts[i]));
-        const Ogre::String faceMaterial = materialName + "/" + kLayouts[i].name;
+        faces[i].reset(new Face(LAYOUTS[i]));
+        const Ogre::String faceMaterial = materialName + "/" + LAYOUTS[i].name;
         Ogre::MaterialPtr material = Ogre::MaterialManager::getSingleton().getByName(faceMaterial, groupName);
         if (!material)
         {

@@ -46,7 +46,7 @@ bool usableBounds(const Mesh& mesh)
 // TinyXML parses, copies and frees elements recursively, and so does the
 // reader: a file nested tens of thousands of levels deep would run the
 // stack out. Real scenes nest a handful of levels.
-const int kMaxNesting = 256;
+const int MAX_NESTING = 256;
 
 // How deeply the elements of `text` nest, counted the way an XML parser
 // opens and closes them: start tags open (unless they close themselves),
@@ -122,7 +122,7 @@ String SceneReader<Loader, Record>::getProperty(const String& nodeName, const St
 template <class Loader, class Record>
 void SceneReader<Loader, Record>::log(const String& text) const
 {
-    LogManager::getSingleton().logMessage(String(Loader::kSpeaker) + text);
+    LogManager::getSingleton().logMessage(String(Loader::SPEAKER) + text);
 }
 
 // ---------------------------------------------------------------- attribute conventions
@@ -144,8 +144,8 @@ Real SceneReader<Loader, Record>::getAttribReal(TiXmlElement* xml, const char* a
 template <class Loader, class Record>
 bool SceneReader<Loader, Record>::getAttribBool(TiXmlElement* xml, const char* attrib, bool defaultValue)
 {
-    // Exactly "true" is true: "TRUE", "1" and "yes" are false on purpose, so
-    // files behave the same as they always have.
+    // Exactly "true" is true: "TRUE", "1" and "yes" are false on purpose,
+    // so a scene file reads the same in every tool that writes or reads it.
     const char* value = xml->Attribute(attrib);
     return value ? String(value) == "true" : defaultValue;
 }
@@ -216,9 +216,9 @@ void SceneReader<Loader, Record>::readScene(const String& sceneName, const Strin
         const String text = stream->getAsString();
         stream->close();
 
-        if (nestingDepth(text, kMaxNesting) > kMaxNesting)
+        if (nestingDepth(text, MAX_NESTING) > MAX_NESTING)
         {
-            log("Error: the scene nests elements more than " + StringConverter::toString(kMaxNesting) +
+            log("Error: the scene nests elements more than " + StringConverter::toString(MAX_NESTING) +
                 " levels deep");
             return;
         }
@@ -334,7 +334,7 @@ void SceneReader<Loader, Record>::processNode(TiXmlElement* xml, SceneNode* pare
         for (TiXmlElement* e = child(xml, "entity"); e; e = next(e, "entity"))
             processEntity(e, node);
     };
-    if (Loader::kEntitiesBeforeNodes)
+    if (Loader::ENTITIES_BEFORE_NODES)
     {
         entities();
         nodes();

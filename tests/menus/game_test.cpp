@@ -3,13 +3,13 @@
 // menu, the video settings with an engine restart on the other render
 // system, and quitting. Input goes in through the game manager's own
 // handlers, as OIS delivers it; a frame hook runs one step per frame.
-#include "core/gamemanager.h"
-#include "menus/gamescreens.h"
-#include "core/exitstate.h"
-#include "menus/carselectstate.h"
-#include "race/carroster.h"
-#include "menus/mainmenustate.h"
 #include "console/ogreconsole.h"
+#include "core/exitstate.h"
+#include "core/gamemanager.h"
+#include "menus/carselectstate.h"
+#include "menus/gamescreens.h"
+#include "menus/mainmenustate.h"
+#include "race/carroster.h"
 #include "gamedirectory.h"
 #include "xvfbdisplay.h"
 
@@ -33,9 +33,9 @@
 
 namespace
 {
-    const char* const kGL     = "OpenGL Rendering Subsystem";
-    const char* const kGL3    = "OpenGL 3+ Rendering Subsystem";
-    const int kFrameLimit     = 5000;   // a stuck script ends the run instead of hanging
+    const char* const GL     = "OpenGL Rendering Subsystem";
+    const char* const GL3    = "OpenGL 3+ Rendering Subsystem";
+    const int FRAME_LIMIT     = 5000;   // a stuck script ends the run instead of hanging
 
     float robox = -200.0f;
 
@@ -88,7 +88,7 @@ namespace
                     if (steps[next]())
                         ++next;
                 }
-                if (frames > kFrameLimit)
+                if (frames > FRAME_LIMIT)
                 {
                     ADD_FAILURE() << "the script is stuck at step " << next;
                     game->requestShutdown();
@@ -219,7 +219,7 @@ TEST_F(GameTest, LoadsIntoTheMainMenuAndQuits)
     EXPECT_EQ(game->getRoot(), nullptr);
     std::string log = directory->read("config/Ogre.log");
     EXPECT_EQ(log.find("xception"), std::string::npos) << log;
-    EXPECT_NE(directory->read("config/Ogre.cfg").find(std::string("Render System=") + kGL), std::string::npos);
+    EXPECT_NE(directory->read("config/Ogre.cfg").find(std::string("Render System=") + GL), std::string::npos);
 }
 
 // The main menu's first picture is the one the player looks at until they
@@ -484,15 +484,15 @@ TEST_F(GameTest, ApplyChangesRestartsOnTheOtherRenderSystem)
         [&]() { firstRoot = game->getRoot(); click("Configure"); return true; },
         [&]() {
             auto* menu = static_cast<OgreBites::SelectMenu*>(trays()->getWidget("RendererMenu"));
-            menu->selectItem(kGL3);         // rebuilds the option menus for GL3+
+            menu->selectItem(GL3);         // rebuilds the option menus for GL3+
             auto* first = static_cast<OgreBites::SelectMenu*>(trays()->getWidget("ConfigOption1"));
             EXPECT_EQ(first->getCaption().asUTF8(),
-                      game->getRoot()->getRenderSystemByName(kGL3)->getConfigOptions().begin()->first);
-            EXPECT_EQ(centreTray().size(), 3 + game->getRoot()->getRenderSystemByName(kGL3)->getConfigOptions().size());
+                      game->getRoot()->getRenderSystemByName(GL3)->getConfigOptions().begin()->first);
+            EXPECT_EQ(centreTray().size(), 3 + game->getRoot()->getRenderSystemByName(GL3)->getConfigOptions().size());
             return true;
         },
         [&]() { click("Apply"); return true; },
-        waitForMainMenu(kGL3),
+        waitForMainMenu(GL3),
         [&]() {
             EXPECT_EQ(game->getStateStack(), (std::vector<GameState*>{MainMenuState::getSingletonPtr()}));
             EXPECT_EQ(centreTray(), (std::vector<std::string>{"Initial/Logo", "LogoSep", "Start", "Configure", "Quit"}));
@@ -504,7 +504,7 @@ TEST_F(GameTest, ApplyChangesRestartsOnTheOtherRenderSystem)
     });
     (void)firstRoot;
     std::string saved = directory->read("config/Ogre.cfg");
-    EXPECT_NE(saved.find(std::string("Render System=") + kGL3), std::string::npos) << saved;
+    EXPECT_NE(saved.find(std::string("Render System=") + GL3), std::string::npos) << saved;
     std::string log = directory->read("config/Ogre.log");
     EXPECT_EQ(log.find("xception"), std::string::npos) << log;
 }
@@ -514,7 +514,7 @@ TEST_F(GameTest, TenRestartsInARowComeBackToTheMenu)
     std::vector<Step> steps;
     for (int i = 0; i < 10; ++i)
     {
-        const char* next = (i % 2 == 0) ? kGL3 : kGL;
+        const char* next = (i % 2 == 0) ? GL3 : GL;
         steps.push_back([this, next]() {
             Ogre::NameValuePairList options;
             for (const auto& option : game->getRoot()->getRenderSystemByName(next)->getConfigOptions())
@@ -556,7 +556,7 @@ TEST_F(GameTest, MenusWearRavelinsOwnFaceAndCarSelectionAStage)
         EXPECT_GT(coloursOnScreen(), 20u);
     };
     run({
-        waitForMainMenu(kGL),
+        waitForMainMenu(GL),
         [&]() {
             EXPECT_EQ(textureOf("SdkTrays/Logo"), "ravelin_logo.png");
             EXPECT_EQ(textureOf("SdkTrays/Bands"), "ravelin_backdrop.png");
@@ -597,7 +597,7 @@ TEST_F(GameTest, CarSelectionShowsEachCarsNameAndCharacter)
                             CarSelectState::barOf(index, static_cast<CarSelectState::Figure>(figure)));
     };
     run({
-        waitForMainMenu(kGL),
+        waitForMainMenu(GL),
         [&]() { click("Start"); return true; },
         [&]() { return top() == select; },
         [&]() {

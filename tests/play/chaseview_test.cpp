@@ -11,12 +11,12 @@
 // player's car, "chaseview_<car>_without.png".
 #include "gamedriver.h"
 
+#include "core/gamemanager.h"
 #include "menus/carselectstate.h"
 #include "menus/mainmenustate.h"
 #include "menus/pausestate.h"
 #include "race/car.h"
 #include "racescreen/playstate.h"
-#include "core/gamemanager.h"
 
 #include <Ogre.h>
 #include <OgreTrays.h>

@@ -162,7 +162,7 @@ TEST(Race, MenusRaceAndPauseTwice)
         EXPECT_EQ(GameDriver::top(), race());
         EXPECT_EQ(race()->getCarName(), "car3");
         Car* user = race()->getUserCar();
-        Car* ai = race()->getAICar();
+        Car* ai = race()->getAiCar();
         ObjectManager* registry = ObjectManager::getSingletonPtr();
         EXPECT_EQ(registry->find(user->getChassisNode()), user);
         EXPECT_EQ(registry->find(ai->getChassisNode()), ai);
@@ -244,7 +244,7 @@ TEST(Race, MenusRaceAndPauseTwice)
     });
 
     // The computer finishes: fireworks and the loss, shown once.
-    game.then([] { race()->getAICar()->message("Check255"); return true; });
+    game.then([] { race()->getAiCar()->message("Check255"); return true; });
     game.then([]
     {
         if (!race()->isRaceOver())
@@ -334,7 +334,7 @@ TEST(Race, BothFinishedShowsTheWin)
     game.then([] { return GameDriver::clickWidget("Apply"); });
     game.then([]
     {
-        race()->getAICar()->message("Check255");
+        race()->getAiCar()->message("Check255");
         race()->getUserCar()->message("Check255");
         return true;
     });
@@ -373,7 +373,7 @@ TEST(Race, StageZeroRaces)
     {
         EXPECT_EQ(GameDriver::top(), race());
         EXPECT_NE(race()->getUserCar()->getChassisNode(), nullptr);
-        EXPECT_TRUE(CarController::getSingletonPtr()->isDrivable(race()->getAICar()));
+        EXPECT_TRUE(CarController::getSingletonPtr()->isDrivable(race()->getAiCar()));
         EXPECT_NE(GameDriver::trays()->getWidget("map"), nullptr);
         EXPECT_GT(race()->getPhysics()->getBodyCount(), 10u);   // the arena's bodies and the two rigs
         return game.framesInStep() >= 20;

@@ -20,7 +20,7 @@ namespace
         const char* err;                 // expected in standard error ("" = must be empty)
     };
 
-    const Case kCases[] = {
+    const Case CASES[] = {
         {{},                      -1, "",                        ""},
         {{"--help"},               0, "--version",               ""},
         {{"-h"},                   0, "Usage: ravelin",          ""},
@@ -54,7 +54,7 @@ namespace
 
 TEST(CommandLine, AnswersHelpVersionAndRefusesWhatItDoesNotKnow)
 {
-    for (const Case& c : kCases)
+    for (const Case& c : CASES)
     {
         std::vector<const char*> argv{"ravelin"};
         argv.insert(argv.end(), c.args.begin(), c.args.end());

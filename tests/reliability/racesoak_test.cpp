@@ -108,7 +108,7 @@ TEST(RaceSoak, TenRacesInOneProcess)
         game.then([&]
         {
             Car* user = race()->getUserCar();
-            Car* ai = race()->getAICar();
+            Car* ai = race()->getAiCar();
             AICarBehavior* computer = dynamic_cast<AICarBehavior*>(ai->getBehavior());
             EXPECT_NE(nullptr, computer);
             for (int step = 0; step < STEPS_PER_FRAME && simulated < RACE_MS; ++step)

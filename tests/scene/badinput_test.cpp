@@ -35,18 +35,18 @@ std::string deepScene(const char* element, int depth)
 
 // The parser and the reader both recurse once per level: deep files would
 // run the stack out long before they were built.
-const std::string kDeepNodes    = deepScene("node", 10000);
-const std::string kDeepElements = deepScene("x", 100000);
+const std::string DEEP_NODES    = deepScene("node", 10000);
+const std::string DEEP_ELEMENTS = deepScene("x", 100000);
 
-const BadFile kBadFiles[] = {
+const BadFile BAD_FILES[] = {
     {nullptr, "absent.scene", "Error creating TiXmlDocument"},
     {"", "empty.scene", "The TiXmlDocument reported an error"},
     {"this is not XML at all", "text.scene", "The TiXmlDocument reported an error"},
     {"<scene><nodes><node name=\"a\"></nodes></scene>", "broken.scene", "The TiXmlDocument reported an error"},
     {"<track><nodes><node name=\"a\"/></nodes></track>", "track.scene", "Error: Invalid .scene File. Missing <scene>"},
     {"<?xml version=\"1.0\"?><!-- nothing else -->", "comment.scene", "Error: Invalid .scene File. Missing <scene>"},
-    {kDeepNodes.c_str(), "deepnodes.scene", "Error: the scene nests elements more than 256 levels deep"},
-    {kDeepElements.c_str(), "deepelements.scene", "Error: the scene nests elements more than 256 levels deep"},
+    {DEEP_NODES.c_str(), "deepnodes.scene", "Error: the scene nests elements more than 256 levels deep"},
+    {DEEP_ELEMENTS.c_str(), "deepelements.scene", "Error: the scene nests elements more than 256 levels deep"},
 };
 
 class BadSceneFileTest : public ::testing::TestWithParam<BadFile>
@@ -81,7 +81,7 @@ protected:
 TEST_P(BadSceneFileTest, TrackLoaderLogsAndBuildsNothing)
 {
     Ogre::DotSceneLoader loader;
-    loader.parseDotScene(true, GetParam().scene, kGroup, sceneMgr, nullptr, "");
+    loader.parseDotScene(true, GetParam().scene, GROUP, sceneMgr, nullptr, "");
     expectOnlyLine("[DotSceneLoader] ");
 }
 
@@ -89,12 +89,12 @@ TEST_P(BadSceneFileTest, CarLoaderLogsAndBuildsNothing)
 {
     Car car("userCar1");
     Ogre::CarLoader loader;
-    loader.parseDotScene(&car, 0, GetParam().scene, kGroup, sceneMgr, nullptr, "");
+    loader.parseDotScene(&car, 0, GetParam().scene, GROUP, sceneMgr, nullptr, "");
     expectOnlyLine("[CarLoader] ");
     EXPECT_EQ(nullptr, car.getChassisNode());
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, BadSceneFileTest, ::testing::ValuesIn(kBadFiles),
+INSTANTIATE_TEST_SUITE_P(Files, BadSceneFileTest, ::testing::ValuesIn(BAD_FILES),
                          [](const ::testing::TestParamInfo<BadFile>& info) {
                              std::string name = info.param.scene;
                              return name.substr(0, name.find('.'));
@@ -142,7 +142,7 @@ TEST(SceneNestingTest, ScenesUpToTheLimitAreBuilt)
     writeFile("limit.scene", sceneFile(body + "</nodes>"));
 
     Ogre::DotSceneLoader loader;
-    loader.parseDotScene(true, "limit.scene", kGroup, sceneMgr, nullptr, "");
+    loader.parseDotScene(true, "limit.scene", GROUP, sceneMgr, nullptr, "");
     EXPECT_EQ(std::vector<std::string>{}, linesOf("[DotSceneLoader] Error"));
     EXPECT_EQ(std::vector<std::string>{}, linesOf("[DotSceneLoader] The"));
     EXPECT_TRUE(sceneMgr->hasSceneNode("s299"));

@@ -42,7 +42,7 @@ protected:
     void load(const std::string& nodes, Car* forCar = nullptr, Ogre::SceneNode* attach = nullptr)
     {
         writeFile("car.scene", sceneFile("<nodes>" + nodes + "</nodes>"));
-        loader.parseDotScene(forCar ? forCar : car.get(), 0, "car.scene", kGroup, sceneMgr,
+        loader.parseDotScene(forCar ? forCar : car.get(), 0, "car.scene", GROUP, sceneMgr,
                              attach ? attach : superNode, "");
     }
 
@@ -108,7 +108,7 @@ TEST_F(CarLoaderTest, EntityNamesPickTheChassisAndTheWheels)
 TEST_F(CarLoaderTest, DamagedMeshIsLeftOutAndNamed)
 {
     const std::string whole =
-        Ogre::ResourceGroupManager::getSingleton().openResource("box.mesh", kGroup)->getAsString();
+        Ogre::ResourceGroupManager::getSingleton().openResource("box.mesh", GROUP)->getAsString();
     writeFile("halfbox.mesh", whole.substr(0, whole.size() / 2));
     load("<node name=\"bodyNode\"><entity name=\"body\" meshFile=\"halfbox.mesh\"/></node>" +
          part("frontWheelLeft", "x=\"1\" y=\"0\" z=\"2\""));

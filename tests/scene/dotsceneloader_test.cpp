@@ -40,7 +40,7 @@ protected:
               const std::string& prefix = "")
     {
         writeFile("test.scene", text);
-        loader.parseDotScene(staticPhysics, "levels/old/test.scene", kGroup, sceneMgr, attach, prefix);
+        loader.parseDotScene(staticPhysics, "levels/old/test.scene", GROUP, sceneMgr, attach, prefix);
     }
 
     void loadNodes(const std::string& nodes, bool staticPhysics = true)
@@ -168,7 +168,7 @@ TEST_F(DotSceneLoaderTest, ChildNodesAreBuiltBeforeEntities)
 
 TEST_F(DotSceneLoaderTest, EntityIsBuiltWithMaterialShadowsAndUserData)
 {
-    Ogre::MaterialManager::getSingleton().create("Test/Red", kGroup);
+    Ogre::MaterialManager::getSingleton().create("Test/Red", GROUP);
     loadNodes("<node name=\"n\"><entity name=\"crate\" meshFile=\"box.mesh\" materialFile=\"Test/Red\""
               " castShadows=\"false\"><userDataReference id=\"barrel-7\"/></entity>"
               "<entity name=\"plain\" meshFile=\"box.mesh\"><userDataReference/></entity></node>");
@@ -338,7 +338,7 @@ TEST_F(DotSceneLoaderTest, DuplicateLightOrCameraNameThrowsAfterBuildingWhatCame
         writeFile("test.scene", sceneFile("<nodes><node name=\"one\">" + dup + "</node>"
                                           "<node name=\"two\"><entity name=\"crate\" meshFile=\"box.mesh\"/>" + dup +
                                           "</node><node name=\"three\"/></nodes>"));
-        EXPECT_THROW(loader.parseDotScene(true, "test.scene", kGroup, sceneMgr, nullptr, ""),
+        EXPECT_THROW(loader.parseDotScene(true, "test.scene", GROUP, sceneMgr, nullptr, ""),
                      Ogre::ItemIdentityException);
         EXPECT_TRUE(sceneMgr->hasSceneNode("one"));
         EXPECT_TRUE(sceneMgr->hasEntity("crate"));
@@ -378,7 +378,7 @@ TEST_F(DotSceneLoaderTest, LookAndTrackTargets)
 TEST_F(DotSceneLoaderTest, ParticleSystemsFromTemplates)
 {
     if (!Ogre::ParticleSystemManager::getSingleton().getTemplate("Test/Sparks"))
-        Ogre::ParticleSystemManager::getSingleton().createTemplate("Test/Sparks", kGroup);
+        Ogre::ParticleSystemManager::getSingleton().createTemplate("Test/Sparks", GROUP);
     loadNodes("<node name=\"fx\"><particleSystem name=\"sparks\" file=\"Test/Sparks\"/>"
               "<particleSystem name=\"smoke\" file=\"No/Such/Template\"/></node>");
 
@@ -392,8 +392,8 @@ TEST_F(DotSceneLoaderTest, ParticleSystemsFromTemplates)
 
 TEST_F(DotSceneLoaderTest, EnvironmentFogSkiesAndAmbient)
 {
-    if (!Ogre::MaterialManager::getSingleton().resourceExists("Test/Sky", kGroup))
-        Ogre::MaterialManager::getSingleton().create("Test/Sky", kGroup);
+    if (!Ogre::MaterialManager::getSingleton().resourceExists("Test/Sky", GROUP))
+        Ogre::MaterialManager::getSingleton().create("Test/Sky", GROUP);
     load(sceneFile("<environment>"
                    "<fog mode=\"linear\" linearStart=\"50\" linearEnd=\"400\" expDensity=\"0.01\">"
                    "  <colourDiffuse r=\"0.5\" g=\"0.6\" b=\"0.7\"/></fog>"

@@ -17,7 +17,7 @@ TEST(FarSkyTest, MissingFacePicturesAreLoggedAndTheSkyStillBuilds)
     scene->getRootSceneNode()->createChildSceneNode()->attachObject(camera);
     clearLog();
     {
-        FarSky sky(scene, camera, "NoSuchSky", kGroup);
+        FarSky sky(scene, camera, "NoSuchSky", GROUP);
         EXPECT_EQ(countLog("[FarSky] the sky has no picture 'NoSuchSky/", true), static_cast<int>(FarSky::FACES));
         ASSERT_TRUE(scene->hasSceneNode(FarSky::NODE_NAME));
         EXPECT_EQ(scene->getSceneNode(FarSky::NODE_NAME)->numAttachedObjects(), FarSky::FACES);

@@ -11,7 +11,7 @@
 namespace scenetest
 {
 
-const char* const kGroup = "SceneTest";
+const char* const GROUP = "SceneTest";
 
 namespace
 {
@@ -24,7 +24,7 @@ public:
         capture.reset(new LogCapture());   // owns the log manager the engine logs into
         engine.reset(new HeadlessEngine());
         folder.reset(new ScratchDir("ravelin-scene-"));
-        Ogre::ResourceGroupManager::getSingleton().createResourceGroup(kGroup);
+        Ogre::ResourceGroupManager::getSingleton().createResourceGroup(GROUP);
         HeadlessEngine::exportBoxMesh(folder->path() + "/box.mesh");
         reindex();
     }
@@ -39,13 +39,13 @@ public:
     void reindex()
     {
         Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
-        groups.removeResourceLocation(folder->path(), kGroup);
-        groups.addResourceLocation(folder->path(), "FileSystem", kGroup);
+        groups.removeResourceLocation(folder->path(), GROUP);
+        groups.addResourceLocation(folder->path(), "FileSystem", GROUP);
     }
 
     std::unique_ptr<LogCapture>     capture;   // every line of the default log; made before the engine, released after it
     std::unique_ptr<HeadlessEngine> engine;    // root without a render system
-    std::unique_ptr<ScratchDir>     folder;    // kGroup's files
+    std::unique_ptr<ScratchDir>     folder;    // GROUP's files
 };
 
 SceneEnvironment* environment =

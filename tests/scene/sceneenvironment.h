@@ -13,7 +13,7 @@
 namespace scenetest
 {
 
-extern const char* const kGroup;   // resource group of the scene files and meshes
+extern const char* const GROUP;   // resource group of the scene files and meshes
 
 // Writes a file into the group's folder and makes the group see it.
 void writeFile(const std::string& name, const std::string& text);

@@ -47,13 +47,13 @@ struct CarSpec
     Vector3     rearLeft;    // rear-left wheel centre
 };
 
-static const CarSpec kDune  {"duneCar_v2",           "dune",  1.25f, 0.72f, -0.04f, 0.44f, 0.41f, 0.30f,
+static const CarSpec DUNE  {"duneCar_v2",           "dune",  1.25f, 0.72f, -0.04f, 0.44f, 0.41f, 0.30f,
                              Vector3(0.77f, 0.16f, 0.69f), Vector3(0.77f, 0.16f, -0.85f)};
-static const CarSpec kHalo  {"haloCar_v2",           "halo",  1.30f, 0.80f, -0.04f, 0.34f, 0.34f, 0.28f,
+static const CarSpec HALO  {"haloCar_v2",           "halo",  1.30f, 0.80f, -0.04f, 0.34f, 0.34f, 0.28f,
                              Vector3(0.82f, 0.22f, 0.59f), Vector3(0.82f, 0.22f, -0.93f)};
-static const CarSpec kBrin  {"BrinCar_v2",           "brin",  1.28f, 0.80f, -0.04f, 0.46f, 0.40f, 0.34f,
+static const CarSpec BRIN  {"BrinCar_v2",           "brin",  1.28f, 0.80f, -0.04f, 0.46f, 0.40f, 0.34f,
                              Vector3(0.77f, 0.17f, 0.71f), Vector3(0.77f, 0.17f, -0.71f)};
-static const CarSpec kBase  {"Base_Car10_reduced2",  "base",  1.28f, 0.76f, -0.04f, 0.44f, 0.36f, 0.30f,
+static const CarSpec BASE  {"Base_Car10_reduced2",  "base",  1.28f, 0.76f, -0.04f, 0.44f, 0.36f, 0.30f,
                              Vector3(0.76f, 0.24f, 0.80f), Vector3(0.76f, 0.24f, -0.80f)};
 // ============================================================================
 
@@ -489,19 +489,19 @@ void buildCar(const GenContext& ctx, const CarSpec& c, MeshBuilder body, const L
 
 void buildCars(const GenContext& ctx)
 {
-    buildCar(ctx, kDune, duneBody(kDune),
+    buildCar(ctx, DUNE, duneBody(DUNE),
              {Colour(0.95f, 0.55f, 0.08f), Colour(0.12f, 0.12f, 0.12f), Colour(0.95f, 0.9f, 0.8f), "7",
               "DUSTDEVIL", false},
              Vector2(0, 0), Colour(0.55f, 0.55f, 0.52f), 6, 101);
-    buildCar(ctx, kHalo, haloBody(kHalo),
+    buildCar(ctx, HALO, haloBody(HALO),
              {Colour(0.08f, 0.35f, 0.85f), Colour(0.92f, 0.94f, 0.98f), Colour(0.0f, 0.85f, 0.95f), "21",
               "HALO RACING", false},
              Vector2(0.22f, 0.62f), Colour(0.8f, 0.8f, 0.85f), 10, 202);
-    buildCar(ctx, kBrin, brinBody(kBrin),
+    buildCar(ctx, BRIN, brinBody(BRIN),
              {Colour(0.36f, 0.40f, 0.26f), Colour(0.22f, 0.25f, 0.16f), Colour(0.50f, 0.46f, 0.34f), "99",
               "BRIN ARMS", true},
              Vector2(0.36f, 0.63f), Colour(0.3f, 0.3f, 0.28f), 5, 303);
-    buildCar(ctx, kBase, baseBody(kBase),
+    buildCar(ctx, BASE, baseBody(BASE),
              {Colour(0.75f, 0.06f, 0.06f), Colour(0.08f, 0.08f, 0.08f), Colour(0.95f, 0.8f, 0.1f), "66",
               "RED BARON", false},
              Vector2(0.33f, 0.52f), Colour(0.85f, 0.72f, 0.3f), 7, 404);
