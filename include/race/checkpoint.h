@@ -8,7 +8,8 @@
 class Checkpoint : public Object
 {
 public:
-    // Gates 0 to 7 make a lap: their bits' union is the 255 that finishes.
+    // The fewest gates a raceable lap has; a track's own count (its
+    // ".chklocation") decides how many make its lap, up to TrackData::MAX_GATES.
     static constexpr int GATES_PER_LAP = 8;
 
     // The gate stands at (x, y, z) and faces the previous waypoint (px, py, pz).

@@ -145,7 +145,10 @@ std::string TrackData::raceProblem(bool gates) const
     if (static_cast<int>(checkpointIndices.size()) < needed)
         return file + ": " + StringConverter::toString(checkpointIndices.size()) + " gates (missing or empty file?); a lap needs " +
                StringConverter::toString(needed);
-    for (int j = 0; j < needed; ++j)
+    if (getGateCount() > MAX_GATES)
+        return file + ": " + StringConverter::toString(getGateCount()) + " gates; a lap holds at most " +
+               StringConverter::toString(MAX_GATES);
+    for (int j = 0; j < getGateCount(); ++j)
     {
         const int c = checkpointIndices[static_cast<size_t>(j)];
         if (c < 1 || c >= waypointCount)
