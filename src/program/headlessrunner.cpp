@@ -29,56 +29,50 @@ namespace
                 ++count;
         return count;
     }
+
+    // `body` on a headless engine with the game's resource groups and the
+    // race's scene manager. A race its files cannot make, or an engine
+    // failure, ends the run with one line on `err` naming what failed.
+    template <class Body>
+    int onHeadlessEngine(const std::string& logFile, const char* refused, const char* failed, std::ostream& err,
+                         Body body)
+    {
+        try
+        {
+            HeadlessEngine engine(logFile, ".");
+            engine.loadGamePlugin("Plugin_ParticleFX");
+            engine.addGameGroups();
+            Ogre::SceneManager* scene =
+                engine.getRoot()->createSceneManager("DefaultSceneManager", Names::SCENE_MANAGER);
+            const int status = body(scene);
+            engine.getRoot()->destroySceneManager(scene);
+            return status;
+        }
+        catch (const RaceWorld::Unraceable& e)
+        {
+            err << "ravelin: " << refused << ": " << e.what() << '\n';
+            return HeadlessRunner::EXIT_FAILED;
+        }
+        catch (const Ogre::Exception& e)
+        {
+            err << "ravelin: " << failed << ": " << e.getDescription() << '\n';
+            return HeadlessRunner::EXIT_FAILED;
+        }
+    }
 }
 
 int HeadlessRunner::run(const HeadlessOptions& options, const std::string& logFile,
                         std::ostream& out, std::ostream& err)
 {
-    try
-    {
-        HeadlessEngine engine(logFile, ".");
-        engine.loadGamePlugin("Plugin_ParticleFX");
-        engine.addGameGroups();
-        Ogre::SceneManager* scene = engine.getRoot()->createSceneManager("DefaultSceneManager", Names::SCENE_MANAGER);
-        const int status = race(scene, options, out, err);
-        engine.getRoot()->destroySceneManager(scene);
-        return status;
-    }
-    catch (const RaceWorld::Unraceable& e)
-    {
-        err << "ravelin: cannot race: " << e.what() << '\n';
-        return EXIT_FAILED;
-    }
-    catch (const Ogre::Exception& e)
-    {
-        err << "ravelin: the headless race failed: " << e.getDescription() << '\n';
-        return EXIT_FAILED;
-    }
+    return onHeadlessEngine(logFile, "cannot race", "the headless race failed", err,
+                            [&](Ogre::SceneManager* scene) { return race(scene, options, out, err); });
 }
 
 int HeadlessRunner::replay(const ReplayFile& replay, bool quiet, const std::string& logFile,
                            std::ostream& out, std::ostream& err)
 {
-    try
-    {
-        HeadlessEngine engine(logFile, ".");
-        engine.loadGamePlugin("Plugin_ParticleFX");
-        engine.addGameGroups();
-        Ogre::SceneManager* scene = engine.getRoot()->createSceneManager("DefaultSceneManager", Names::SCENE_MANAGER);
-        const int status = checkReplay(scene, replay, quiet, out);
-        engine.getRoot()->destroySceneManager(scene);
-        return status;
-    }
-    catch (const RaceWorld::Unraceable& e)
-    {
-        err << "ravelin: cannot replay: " << e.what() << '\n';
-        return EXIT_FAILED;
-    }
-    catch (const Ogre::Exception& e)
-    {
-        err << "ravelin: the replay failed: " << e.getDescription() << '\n';
-        return EXIT_FAILED;
-    }
+    return onHeadlessEngine(logFile, "cannot replay", "the replay failed", err,
+                            [&](Ogre::SceneManager* scene) { return checkReplay(scene, replay, quiet, out); });
 }
 
 int HeadlessRunner::checkReplay(Ogre::SceneManager* sceneManager, const ReplayFile& replay, bool quiet,
