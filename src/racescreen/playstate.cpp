@@ -213,8 +213,7 @@ void PlayState::refuseRace(const std::string& reason)
     driver.reset();
     if (replay)
     {
-        for (std::size_t i = 0; i < tuningBefore.size(); ++i)
-            Tuning::setValue(static_cast<Tuning::Id>(i), tuningBefore[i]);
+        playersTuning.reset();
         replay.reset();
     }
     userCar = nullptr;
