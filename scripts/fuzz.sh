@@ -34,6 +34,7 @@ seed_patterns() {
         carloader)     echo "*.scene" ;;
         ogrecfg)       echo "Ogre.cfg *.cfg" ;;
         replay)        echo "*.replay" ;;
+        settings)      echo "settings.json" ;;
         *)             echo "" ;;
     esac
 }

@@ -160,6 +160,7 @@ private:
     bool                    shutdownRequested;  // ends the frame loop after this frame
     bool                    firstRun;           // cleared at the end of every pass
     bool                    restartRequested;   // the outer loop runs while set
+    bool                    settingsRead = false;   // the player's settings file was read (once a run)
     std::string             renderSystemName;   // render system named by the last reconfigure
     std::vector<GameState*> stateStack;         // the last element is the top
 

@@ -3,6 +3,7 @@
 #include "console/ogreconsole.h"
 #include "core/exitstate.h"
 #include "core/gamepaths.h"
+#include "core/settings.h"
 #include "core/gamestate.h"
 #include "core/inputmanager.h"
 #include "core/log.h"
@@ -134,6 +135,13 @@ void GameManager::runPasses(GameState* initialState)
         // The log goes to its file and the console, not to the terminal.
         engineLog = new Ogre::LogManager();
         engineLog->createLog(GamePaths::settingsFolder() + "Ogre.log", true, false, false);
+        // Read once the log exists, so a damaged file is reported in it;
+        // later passes keep what the options screen changed.
+        if (!settingsRead)
+        {
+            Settings::current().load(Settings::filePath());
+            settingsRead = true;
+        }
         root = new Ogre::Root("", GamePaths::settingsFolder() + "Ogre.cfg", "");
         std::string failure;
         try
