@@ -37,6 +37,13 @@ const int SOUND_TYPE_STREAM_LOOPED = 4;   // 2D stream that loops
 
 const int MAX_SOUND_CHANNELS = 200;       // channels of the sound system; channel indices 0..199
 
+// Sound groups: each channel plays in one, and each group has the player's
+// volume for it (the options screen's effects, engines and ambience).
+const int SOUND_GROUP_EFFECTS  = 0;      // shots, explosions, anything not named below
+const int SOUND_GROUP_ENGINES  = 1;      // the cars' engine loops
+const int SOUND_GROUP_AMBIENCE = 2;      // the track's background
+const int SOUND_GROUP_COUNT    = 3;
+
 class SoundManager : public Ogre::Singleton<SoundManager>
 {
 public:
@@ -54,7 +61,9 @@ public:
     int CreateLoopedStream(const Ogre::String& fileName);   // SOUND_TYPE_STREAM_LOOPED
     int CreateSound(const Ogre::String& fileName, int soundType);
 
-    void PlaySound(int soundIndex, Ogre::SceneNode* soundNode, int* channelIndex);
+    // Plays in `group` (SOUND_GROUP_*), at the sound's own volume 1 times the group's.
+    void PlaySound(int soundIndex, Ogre::SceneNode* soundNode, int* channelIndex,
+                   int group = SOUND_GROUP_EFFECTS);
     void StopSound(int* channelIndex);
     void StopAllSounds();
 
@@ -64,6 +73,15 @@ public:
     Ogre::Real    GetSoundLength(int soundIndex);     // seconds
 
     void FrameStarted(Ogre::SceneNode* listenerNode, Ogre::Real timeElapsed);
+
+    // Volumes, linear gains 0..1 (1 = as recorded), heard at once on every
+    // playing channel. A channel's gain is its own volume times its group's;
+    // the master volume scales the whole mix.
+    void       SetChannelVolume(int channelIndex, Ogre::Real volume);   // the sound's own level, >= 0
+    void       SetGroupVolume(int group, Ogre::Real volume);
+    Ogre::Real GetGroupVolume(int group) const;
+    void       SetMasterVolume(Ogre::Real volume);
+    Ogre::Real GetMasterVolume() const { return masterVolume; }
 
     void IncrementNextSoundInstanceIndex();
 
@@ -84,18 +102,23 @@ public:
     {
         Ogre::SceneNode* sceneNode;        // not owned; null when the channel follows nothing
         Ogre::Vector3    prevPosition;     // the node's world position at the last frame, scene units
+        int              group;            // SOUND_GROUP_* it plays in
+        Ogre::Real       ownVolume;        // its own level, before the group's volume
         void Clear();
     };
 
 private:
     bool ValidSoundIndex(int soundIndex, const char* caller) const;
     bool ValidChannelIndex(int channelIndex, const char* caller) const;
+    void ApplyVolume(int channelIndex);   // sets the channel's gain from its record and group
 
     int                            nextSoundInstanceIndex;  // index handed out last; 0 = none yet
     SoundSystem*                   system;                  // owned; null until Initialize
     Ogre::Vector3                  prevListenerPosition;    // listener's world position at the last frame
     std::vector<SoundInstance*>*   soundInstanceVector;     // owned with its records; starts with 100, grows by 20
     ChannelInstance                channelArray[MAX_SOUND_CHANNELS]; // indexed by channel index
+    Ogre::Real                     groupVolume[SOUND_GROUP_COUNT];   // the player's volume of each group, 0..1
+    Ogre::Real                     masterVolume;            // the player's volume of the whole mix, 0..1
 };
 
 // The manager registers itself in its own constructor: the base class would

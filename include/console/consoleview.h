@@ -37,6 +37,8 @@ public:
     void hide();
 
     bool isOpen() const { return consoleOpen; }
+    // The key that opens and closes the console (grave accent until set).
+    void setToggleKey(OIS::KeyCode key) { toggleKey = key; }
     const std::string& getCommandLine() const { return commandLine; }
 
     // Whether a typed character may enter the input line.
@@ -47,6 +49,7 @@ private:
 
     OgreConsole*          console;          // the console singleton; not owned
     std::string           commandLine;      // the line being typed
+    OIS::KeyCode          toggleKey = OIS::KC_GRAVE;   // opens and closes it
     bool                  consoleOpen;      // shown, and takes the keyboard
     int                   frameCounter;     // frames since the last refresh while open
     Ogre::Overlay*        infoOverlay;      // "Overlay/Info"; owned by the overlay manager

@@ -46,7 +46,8 @@ class OgreConsole;
 // working directory (the saved settings and the log: GamePaths).
 extern std::string configPath;
 
-class GameManager : public Singleton<GameManager>, public OIS::KeyListener, public OIS::MouseListener, public Ogre::LogListener
+class GameManager : public Singleton<GameManager>, public OIS::KeyListener, public OIS::MouseListener,
+                    public OIS::JoyStickListener, public Ogre::LogListener
 {
 public:
     ~GameManager() override;
@@ -109,6 +110,11 @@ public:
     bool mouseMoved(const OIS::MouseEvent& e) override;
     bool mousePressed(const OIS::MouseEvent& e, OIS::MouseButtonID id) override;
     bool mouseReleased(const OIS::MouseEvent& e, OIS::MouseButtonID id) override;
+    // A gamepad's events, passed to the top state as its pad operations.
+    bool buttonPressed(const OIS::JoyStickEvent& e, int button) override;
+    bool buttonReleased(const OIS::JoyStickEvent& e, int button) override;
+    bool axisMoved(const OIS::JoyStickEvent& e, int axis) override;
+    bool povMoved(const OIS::JoyStickEvent& e, int pov) override;
 
     void messageLogged(const Ogre::String& message, Ogre::LogMessageLevel lml, bool maskDebug,
                        const Ogre::String& logName, bool& skipThisMessage) override;

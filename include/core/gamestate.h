@@ -25,6 +25,12 @@ public:
     virtual void mousePressed(const OIS::MouseEvent& event, OIS::MouseButtonID id) = 0;
     virtual void mouseReleased(const OIS::MouseEvent& event, OIS::MouseButtonID id) = 0;
 
+    // A gamepad's axis moved to `value` (OIS's -32768..32767), one of its
+    // buttons went down or up, its d-pad points `direction` (OIS::Pov bits).
+    // Screens that take no pad input leave these alone.
+    virtual void padAxisMoved(int axis, int value) { (void)axis; (void)value; }
+    virtual void padButton(int button, bool pressed) { (void)button; (void)pressed; }
+    virtual void padDirection(int direction) { (void)direction; }
     // While this state is on top, the frame loop draws at most 60 frames a
     // second and sleeps the rest of each frame: screens that wait for the
     // player need no more. The race answers false and runs as fast as the

@@ -55,6 +55,9 @@ public:
     void mouseMoved(const OIS::MouseEvent& event) override;
     void mousePressed(const OIS::MouseEvent& event, OIS::MouseButtonID id) override;
     void mouseReleased(const OIS::MouseEvent& event, OIS::MouseButtonID id) override;
+    // A gamepad: the d-pad goes from button to button, A clicks.
+    void padDirection(int direction) override;
+    void padButton(int button, bool pressed) override;
 
     // The carousel, the selection, a second input capture and the trays.
     bool frameRenderingQueued(const Ogre::FrameEvent& event) override;

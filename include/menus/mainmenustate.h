@@ -30,7 +30,7 @@ public:
     void enter() override;
     void exit() override;
     void pause() override {}
-    void resume() override {}
+    void resume() override;   // back from the options: the console key may have changed
     void update(unsigned long elapsedMilliseconds) override;
 
     void keyPressed(const OIS::KeyEvent& event) override;
@@ -38,6 +38,9 @@ public:
     void mouseMoved(const OIS::MouseEvent& event) override;
     void mousePressed(const OIS::MouseEvent& event, OIS::MouseButtonID id) override;
     void mouseReleased(const OIS::MouseEvent& event, OIS::MouseButtonID id) override;
+    // A gamepad: the d-pad goes from button to button, A clicks.
+    void padDirection(int direction) override;
+    void padButton(int button, bool pressed) override;
 
     void buttonHit(OgreBites::Button* button) override;
     void itemSelected(OgreBites::SelectMenu* menu) override;

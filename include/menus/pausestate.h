@@ -29,8 +29,13 @@ public:
     void mouseMoved(const OIS::MouseEvent& event) override;
     void mousePressed(const OIS::MouseEvent& event, OIS::MouseButtonID id) override;
     void mouseReleased(const OIS::MouseEvent& event, OIS::MouseButtonID id) override;
+    // A gamepad: the d-pad goes from button to button, A clicks.
+    void padDirection(int direction) override;
 
+    void padButton(int button, bool pressed) override;
     void buttonHit(OgreBites::Button* button) override;
+
+    static const int PAD_START = 7;   // a gamepad's Start button
 
     // The paused race is drawn once under the menu and then held.
     bool animates() const override { return false; }

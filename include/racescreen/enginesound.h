@@ -5,7 +5,7 @@
 // channels, the sound manager the sounds.
 #pragma once
 
-class SoundChannel;
+class SoundManager;
 
 class EngineSound
 {
@@ -19,6 +19,7 @@ public:
     static float volumeFor(float speed);   // speed: |linear velocity| of the chassis
     static float pitchFor(float speed);    // rises linearly, held at PITCH_AT_TOP beyond TOP_SPEED
 
-    // Sets the channel's volume and pitch for the speed; nothing without a channel.
-    static void apply(SoundChannel* channel, float speed);
+    // Sets the channel's own volume (the player's engine volume scales it)
+    // and its pitch for the speed; nothing without a channel (-1).
+    static void apply(SoundManager* sounds, int channelIndex, float speed);
 };

@@ -20,6 +20,8 @@
 #include "core/gamestate.h"
 #include "core/singleton.h"
 #include "racescreen/drivingkeys.h"
+#include "racescreen/gamepaddriving.h"
+#include "racescreen/mouselook.h"
 #include "racescreen/racecamera.h"
 #include "racescreen/racehud.h"
 
@@ -70,6 +72,8 @@ public:
     void mouseMoved(const OIS::MouseEvent& event) override;
     void mousePressed(const OIS::MouseEvent& event, OIS::MouseButtonID id) override;
     void mouseReleased(const OIS::MouseEvent& event, OIS::MouseButtonID id) override;
+    void padAxisMoved(int axis, int value) override;
+    void padButton(int button, bool pressed) override;
     bool limitsFrameRate() const override { return false; }
     void windowResized(unsigned int width, unsigned int height) override;
 
@@ -108,6 +112,10 @@ public:
 
     // F: frame statistics hidden -> the frame rate -> with the advanced panel -> hidden.
     void cycleFrameStats();
+    void useSettings();   // the player's bindings, mouse look and console key, all keys released
+    void act(const Settings::Binding& input, bool pressed);
+    void act(Settings::Action action, bool pressed);
+    void handToCar();   // the keys' and the pad's DriveInput to the player's car (not in a replay)
     RaceHud::FrameStats getFrameStats() const { return hud.getFrameStats(); }
 
     // ---- read by tests and benchmarks
@@ -181,6 +189,8 @@ private:
     FarSky*                   farSky;           // the sky, drawn last; owned for one race
     RaceCamera                raceCamera;       // the camera, chase or free; one race at a time
     DrivingKeys               drivingKeys;      // the driving keys held; handed to the race on each change
+    GamepadDriving            gamepad;          // the pad's stick, triggers and driving buttons
+    MouseLook                 mouseLook;        // the player's look sensitivity and inversion
 
     RaceHud                   hud;              // map, hit points, speed, ammunition, result, combat panels
 

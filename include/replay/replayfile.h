@@ -1,7 +1,8 @@
 // ReplayFile: one recorded race on disk. What set the race up (the program
 // version, the seed of its random generator, the player's car, the stage and
 // the tuning values) and, frame by frame, what drove the player's car: the
-// frame's milliseconds, the six driving keys, the chase camera's mouse
+// frame's milliseconds, the six driving keys and a gamepad's steering,
+// throttle and brake amounts, the chase camera's mouse
 // motion, each pull of the trigger with its aim, and tuning changes made from
 // the console. After every frame a check byte (the low byte of the race's
 // state hash), after every HASH_INTERVAL frames and at the end the whole
@@ -50,6 +51,9 @@ struct ReplayFrame
 {
     unsigned char             ms = 0;       // race time this frame stepped, 0..MAX_FRAME_MS
     unsigned char             keys = 0;     // DriveInput key bits held while it stepped
+    signed char               steer = 0;    // DriveInput's analog amounts while it stepped
+    unsigned char             throttle = 0;
+    unsigned char             brake = 0;
     std::int16_t              mouseX = 0;   // chase camera mouse motion since the last frame
     std::int16_t              mouseY = 0;
     std::vector<ReplayTuning> tuning;       // console changes before it, in order
@@ -61,7 +65,7 @@ class ReplayFile
 {
 public:
     static const char          MAGIC[8];              // "RVREPLAY"
-    static constexpr std::uint16_t FORMAT_VERSION = 1;
+    static constexpr std::uint16_t FORMAT_VERSION = 2;   // 2: the analog amounts
     static constexpr unsigned  HASH_INTERVAL = 60;    // frames between two whole hashes
     static constexpr unsigned  MAX_FRAME_MS = 250;    // the race's longest frame
     static constexpr std::size_t MAX_FILE_BYTES = 64u << 20;   // larger is refused unread

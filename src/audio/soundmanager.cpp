@@ -4,6 +4,8 @@
 #include "core/log.h"
 #include "core/names.h"
 
+#include <algorithm>
+
 #include <OgreException.h>
 #include <OgreResourceGroupManager.h>
 #include <OgreSceneNode.h>
@@ -98,14 +100,18 @@ void SoundManager::ChannelInstance::Clear()
 {
     sceneNode    = nullptr;
     prevPosition = Ogre::Vector3::ZERO;
+    group        = SOUND_GROUP_EFFECTS;
+    ownVolume    = 1.0f;
 }
 
 // ==================================================================== life
 
 SoundManager::SoundManager()
     : nextSoundInstanceIndex(0), system(nullptr), prevListenerPosition(Ogre::Vector3::ZERO),
-      soundInstanceVector(new std::vector<SoundInstance*>(INITIAL_SOUND_RECORDS))
+      soundInstanceVector(new std::vector<SoundInstance*>(INITIAL_SOUND_RECORDS)), masterVolume(1.0f)
 {
+    for (Ogre::Real& volume : groupVolume)
+        volume = 1.0f;
     OgreAssert(!msSingleton, "There can be only one SoundManager");
     msSingleton = this;
     for (SoundInstance*& record : *soundInstanceVector)
@@ -161,7 +167,7 @@ void SoundManager::Initialize()
         if (result == SOUND_OK)
         {
             created->set3DSettings(1.0f, 1.0f, 0.5f);
-            created->setMasterVolume(MIX_VOLUME);
+            created->setMasterVolume(MIX_VOLUME * masterVolume);
             const SoundFileCallbacks callbacks = { openCallback, closeCallback, readCallback, seekCallback };
             result = created->setFileSystem(callbacks, FILE_BLOCK_ALIGN);
         }
@@ -325,7 +331,7 @@ bool SoundManager::ValidChannelIndex(int channelIndex, const char* caller) const
     return false;
 }
 
-void SoundManager::PlaySound(int soundIndex, Ogre::SceneNode* soundNode, int* channelIndex)
+void SoundManager::PlaySound(int soundIndex, Ogre::SceneNode* soundNode, int* channelIndex, int group)
 {
     if (soundIndex == 0)
         return;
@@ -367,7 +373,9 @@ void SoundManager::PlaySound(int soundIndex, Ogre::SceneNode* soundNode, int* ch
         record.prevPosition = soundNode->_getDerivedPosition();
         channel->set3DAttributes(&record.prevPosition, nullptr);
     }
-    channel->setVolume(1.0f);
+    record.group = (group >= 0 && group < SOUND_GROUP_COUNT) ? group : SOUND_GROUP_EFFECTS;
+    record.ownVolume = 1.0f;
+    ApplyVolume(index);
     channel->setPaused(false);
     if (channelIndex)
         *channelIndex = index;
@@ -409,6 +417,48 @@ void SoundManager::StopAllSounds()
             channel->stop();
         channelArray[i].Clear();
     }
+}
+
+// ==================================================================== volumes
+
+void SoundManager::ApplyVolume(int channelIndex)
+{
+    const ChannelInstance& record = channelArray[channelIndex];
+    if (SoundChannel* channel = GetSoundChannel(channelIndex))
+        channel->setVolume(record.ownVolume * groupVolume[record.group]);
+}
+
+void SoundManager::SetChannelVolume(int channelIndex, Ogre::Real volume)
+{
+    if (channelIndex == -1 || !ValidChannelIndex(channelIndex, "SetChannelVolume"))
+        return;
+    channelArray[channelIndex].ownVolume = std::max(0.0f, volume);
+    ApplyVolume(channelIndex);
+}
+
+void SoundManager::SetGroupVolume(int group, Ogre::Real volume)
+{
+    if (group < 0 || group >= SOUND_GROUP_COUNT)
+    {
+        Log::line("SoundManager::SetGroupVolume: no sound group " + Ogre::StringConverter::toString(group));
+        return;
+    }
+    groupVolume[group] = std::clamp(volume, 0.0f, 1.0f);
+    for (int i = 0; i < MAX_SOUND_CHANNELS; ++i)
+        if (channelArray[i].group == group)
+            ApplyVolume(i);
+}
+
+Ogre::Real SoundManager::GetGroupVolume(int group) const
+{
+    return (group >= 0 && group < SOUND_GROUP_COUNT) ? groupVolume[group] : 0.0f;
+}
+
+void SoundManager::SetMasterVolume(Ogre::Real volume)
+{
+    masterVolume = std::clamp(volume, 0.0f, 1.0f);
+    if (system)
+        system->setMasterVolume(MIX_VOLUME * masterVolume);
 }
 
 Ogre::Real SoundManager::GetSoundLength(int soundIndex)

@@ -61,7 +61,7 @@ bool ConsoleView::keyReleased(const OIS::KeyEvent& event)
 {
     if (!consoleOpen)
     {
-        if (event.key != OIS::KC_GRAVE)
+        if (event.key != toggleKey)
             return false;
         consoleOpen = true;
         infoOverlay->show();
@@ -69,13 +69,15 @@ bool ConsoleView::keyReleased(const OIS::KeyEvent& event)
         return true;
     }
 
-    switch (event.key)
+    if (event.key == toggleKey)
     {
-    case OIS::KC_GRAVE:
         consoleOpen = false;
         infoOverlay->hide();
         consoleOverlay->hide();
-        break;
+        return true;
+    }
+    switch (event.key)
+    {
     case OIS::KC_BACK:
         if (!commandLine.empty())
         {

@@ -178,6 +178,11 @@ void GameManager::runPasses(GameState* initialState)
         inputManager->initialise(renderWindow);
         inputManager->addKeyListener(this, LISTENER_NAME);
         inputManager->addMouseListener(this, LISTENER_NAME);
+        // Registered only when a pad was found at start; none is no error.
+        inputManager->addJoystickListener(this, LISTENER_NAME);
+        if (inputManager->getNumOfJoysticks() > 0)
+            Log::line("GameManager", std::to_string(inputManager->getNumOfJoysticks()) + " gamepad(s) found, the first " +
+                                        inputManager->getJoystick(0)->vendor());
 
         passStarted = true;   // set first: a begin hook that throws is still ended
         if (passHooks.begin)
@@ -688,6 +693,42 @@ bool GameManager::keyReleased(const OIS::KeyEvent& e)
     lastInput = PaceClock::now();
     redrawPending = true;
     stateStack.back()->keyReleased(e);
+    return true;
+}
+
+bool GameManager::buttonPressed(const OIS::JoyStickEvent& e, int button)
+{
+    lastInput = PaceClock::now();
+    redrawPending = true;
+    stateStack.back()->padButton(button, true);
+    return true;
+}
+
+bool GameManager::buttonReleased(const OIS::JoyStickEvent& e, int button)
+{
+    lastInput = PaceClock::now();
+    redrawPending = true;
+    stateStack.back()->padButton(button, false);
+    return true;
+}
+
+bool GameManager::axisMoved(const OIS::JoyStickEvent& e, int axis)
+{
+    if (axis < 0 || static_cast<size_t>(axis) >= e.state.mAxes.size())
+        return true;
+    lastInput = PaceClock::now();
+    redrawPending = true;
+    stateStack.back()->padAxisMoved(axis, e.state.mAxes[static_cast<size_t>(axis)].abs);
+    return true;
+}
+
+bool GameManager::povMoved(const OIS::JoyStickEvent& e, int pov)
+{
+    if (pov < 0 || pov >= 4)
+        return true;
+    lastInput = PaceClock::now();
+    redrawPending = true;
+    stateStack.back()->padDirection(e.state.mPOV[pov].direction);
     return true;
 }
 

@@ -1,6 +1,9 @@
 #include "core/trayinput.h"
 
+#include <OgreOverlayManager.h>
 #include <OgreTrays.h>
+
+#include <vector>
 
 namespace
 {
@@ -52,4 +55,80 @@ bool TrayInput::mousePressed(OgreBites::TrayManager* trays, const OIS::MouseEven
 bool TrayInput::mouseReleased(OgreBites::TrayManager* trays, const OIS::MouseEvent& event, OIS::MouseButtonID id)
 {
     return trays->mouseReleased(toButtonEvent(event, id, OgreBites::MOUSEBUTTONUP));
+}
+
+namespace
+{
+    // The middle of a widget, in window pixels.
+    Ogre::Vector2 middleOf(OgreBites::Widget* widget)
+    {
+        const Ogre::OverlayManager& overlays = Ogre::OverlayManager::getSingleton();
+        Ogre::OverlayElement* element = widget->getOverlayElement();
+        return Ogre::Vector2(element->_getDerivedLeft() * overlays.getViewportWidth() + element->getWidth() / 2,
+                             element->_getDerivedTop() * overlays.getViewportHeight() + element->getHeight() / 2);
+    }
+
+    bool contains(OgreBites::Widget* widget, const Ogre::Vector2& point)
+    {
+        const Ogre::OverlayManager& overlays = Ogre::OverlayManager::getSingleton();
+        Ogre::OverlayElement* element = widget->getOverlayElement();
+        const float left = element->_getDerivedLeft() * overlays.getViewportWidth();
+        const float top = element->_getDerivedTop() * overlays.getViewportHeight();
+        return point.x >= left && point.x < left + element->getWidth() && point.y >= top &&
+               point.y < top + element->getHeight();
+    }
+
+    Ogre::Vector2 cursorOf(OgreBites::TrayManager* trays)
+    {
+        Ogre::OverlayContainer* cursor = trays->getCursorContainer();
+        return Ogre::Vector2(cursor->getLeft(), cursor->getTop());
+    }
+
+    void moveCursor(OgreBites::TrayManager* trays, const Ogre::Vector2& to)
+    {
+        OgreBites::MouseMotionEvent motion;
+        motion.type = OgreBites::MOUSEMOTION;
+        motion.x = static_cast<int>(to.x);
+        motion.y = static_cast<int>(to.y);
+        motion.xrel = motion.yrel = 0;
+        motion.windowID = 0;
+        trays->mouseMoved(motion);
+    }
+}
+
+void TrayInput::padStep(OgreBites::TrayManager* trays, int direction)
+{
+    const bool forward = (direction & (OIS::Pov::South | OIS::Pov::East)) != 0;
+    const bool back = (direction & (OIS::Pov::North | OIS::Pov::West)) != 0;
+    if (forward == back)
+        return;   // centred, or a diagonal that says both
+    std::vector<OgreBites::Widget*> buttons;
+    for (int tray = OgreBites::TL_TOPLEFT; tray < OgreBites::TL_NONE; ++tray)
+        for (OgreBites::Widget* widget : trays->getWidgets(static_cast<OgreBites::TrayLocation>(tray)))
+            if (dynamic_cast<OgreBites::Button*>(widget) && widget->getOverlayElement()->isVisible())
+                buttons.push_back(widget);
+    if (buttons.empty())
+        return;
+    const Ogre::Vector2 cursor = cursorOf(trays);
+    int current = -1;
+    for (size_t i = 0; i < buttons.size(); ++i)
+        if (contains(buttons[i], cursor))
+            current = static_cast<int>(i);
+    const int count = static_cast<int>(buttons.size());
+    const int next = current < 0 ? (forward ? 0 : count - 1) : (current + (forward ? 1 : count - 1)) % count;
+    moveCursor(trays, middleOf(buttons[static_cast<size_t>(next)]));
+}
+
+void TrayInput::padClick(OgreBites::TrayManager* trays)
+{
+    const Ogre::Vector2 cursor = cursorOf(trays);
+    OgreBites::MouseButtonEvent click;
+    click.x = static_cast<int>(cursor.x);
+    click.y = static_cast<int>(cursor.y);
+    click.button = OgreBites::BUTTON_LEFT;
+    click.clicks = 1;
+    click.type = OgreBites::MOUSEBUTTONDOWN;
+    trays->mousePressed(click);
+    click.type = OgreBites::MOUSEBUTTONUP;
+    trays->mouseReleased(click);
 }

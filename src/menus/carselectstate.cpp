@@ -479,3 +479,14 @@ void CarSelectState::buttonHit(OgreBites::Button* button)
         changeState(PlayState::getSingletonPtr());
     }
 }
+
+void CarSelectState::padDirection(int direction)
+{
+    TrayInput::padStep(trayManager, direction);
+}
+
+void CarSelectState::padButton(int button, bool pressed)
+{
+    if (button == TrayInput::PAD_A && !pressed)
+        TrayInput::padClick(trayManager);
+}

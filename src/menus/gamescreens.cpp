@@ -5,6 +5,7 @@
 #include "menus/carselectstate.h"
 #include "menus/loadstate.h"
 #include "menus/mainmenustate.h"
+#include "menus/optionsstate.h"
 #include "menus/pausestate.h"
 #include "menus/stageselectstate.h"
 #include "racescreen/playstate.h"
@@ -20,6 +21,7 @@ GameState* GameScreens::install(GameManager& game)
     game.adoptState(MainMenuState::getSingletonPtr());
     game.adoptState(CarSelectState::getSingletonPtr());
     game.adoptState(StageSelectState::getSingletonPtr());
+    game.adoptState(OptionsState::getSingletonPtr());
     race->setPauseState(PauseState::getSingletonPtr());
     race->setRefusedState(CarSelectState::getSingletonPtr());
 
@@ -27,7 +29,10 @@ GameState* GameScreens::install(GameManager& game)
     // gone before the engine is: the sound reads its files through the
     // engine's resource groups.
     game.setPassHooks(
-        [] { (new SoundManager())->Initialize(); },
+        [] {
+            (new SoundManager())->Initialize();
+            OptionsState::applySound(Settings::current().sound);
+        },
         [] { delete SoundManager::getSingletonPtr(); });
     return LoadState::getSingletonPtr();
 }

@@ -3,8 +3,10 @@
 #include "core/exitstate.h"
 #include "core/gamemanager.h"
 #include "core/names.h"
+#include "core/settings.h"
 #include "core/trayinput.h"
 #include "menus/carselectstate.h"
+#include "menus/optionsstate.h"
 #include "racescreen/playstate.h"
 
 #include <Ogre.h>
@@ -18,6 +20,7 @@ namespace
     const Ogre::Real   MENU_BOX_WIDTH  = 240;
     const unsigned int MENU_ITEMS_SHOWN = 10;
     const size_t       FIRST_OPTION   = 3;   // centre tray: label, renderer menu, separator, options...
+    const TrayLocation OPTIONS_TRAY   = TL_BOTTOMRIGHT;   // the "Options" button's
 }
 
 MainMenuState::MainMenuState()
@@ -60,6 +63,8 @@ void MainMenuState::enter()
     rendererMenu = trayManager->createLongSelectMenu(TL_NONE, "RendererMenu", "Render System",
                                                      MENU_WIDTH, MENU_BOX_WIDTH, MENU_ITEMS_SHOWN);
     trayManager->createSeparator(TL_NONE, "ConfigSeparator");
+    // The options have a tray of their own, away from the menu's widgets.
+    trayManager->createButton(OPTIONS_TRAY, "Options", "Options");
 
     Ogre::StringVector names;
     for (Ogre::RenderSystem* renderSystem : root->getAvailableRenderers())
@@ -68,6 +73,14 @@ void MainMenuState::enter()
 
     overlayManager = Ogre::OverlayManager::getSingletonPtr();
     consoleView.enter(overlayManager);
+    resume();
+}
+
+void MainMenuState::resume()
+{
+    const Settings::Binding console = Settings::current().binding(Settings::CONSOLE);
+    consoleView.setToggleKey(console.device == Settings::Binding::KEY ? static_cast<OIS::KeyCode>(console.code)
+                                                                       : OIS::KC_UNASSIGNED);
 }
 
 void MainMenuState::exit()
@@ -129,6 +142,8 @@ void MainMenuState::buttonHit(Button* button)
     }
     else if (name == "Configure")
         showConfigurationScreen();
+    else if (name == "Options")
+        pushState(OptionsState::getSingletonPtr());
     else if (name == "Back")
         showMainScreen();
     else if (name == "Apply")
@@ -176,6 +191,7 @@ void MainMenuState::showConfigurationScreen()
     trayManager->removeWidgetFromTray("Start");
     trayManager->removeWidgetFromTray("Configure");
     trayManager->removeWidgetFromTray("Quit");
+    trayManager->removeWidgetFromTray("Options");   // the video settings are not the player's options
     trayManager->moveWidgetToTray("Apply", TL_RIGHT);
     trayManager->moveWidgetToTray("Back", TL_RIGHT);
     clearTray(TL_CENTER);
@@ -208,6 +224,7 @@ void MainMenuState::showMainScreen()
     trayManager->removeWidgetFromTray("ConfigLabel");
     trayManager->removeWidgetFromTray("RendererMenu");
     trayManager->removeWidgetFromTray("ConfigSeparator");
+    trayManager->moveWidgetToTray("Options", OPTIONS_TRAY);
 }
 
 void MainMenuState::applyChanges()
@@ -243,4 +260,15 @@ void MainMenuState::clearTray(TrayLocation location)
 {
     while (!trayManager->getWidgets(location).empty())
         trayManager->moveWidgetToTray(location, 0, TL_NONE);
+}
+
+void MainMenuState::padDirection(int direction)
+{
+    TrayInput::padStep(trayManager, direction);
+}
+
+void MainMenuState::padButton(int button, bool pressed)
+{
+    if (button == TrayInput::PAD_A && !pressed)
+        TrayInput::padClick(trayManager);
 }

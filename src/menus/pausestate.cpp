@@ -4,6 +4,7 @@
 #include "core/log.h"
 #include "core/trayinput.h"
 #include "menus/mainmenustate.h"
+#include "menus/optionsstate.h"
 
 #include <Ogre.h>
 
@@ -28,6 +29,8 @@ void PauseState::enter()
     trayManager->createSeparator(OgreBites::TL_CENTER, "LogoSep");
     trayManager->createButton(OgreBites::TL_CENTER, "Resume", "Resume Game");
     trayManager->createButton(OgreBites::TL_CENTER, "Quit", "Quit to Main Menu");
+    // The options have a tray of their own, away from the menu's widgets.
+    trayManager->createButton(OgreBites::TL_BOTTOMRIGHT, "Options", "Options");
     Log::line("PauseState", "race paused");
 }
 
@@ -37,6 +40,7 @@ void PauseState::exit()
     trayManager->destroyWidget("LogoSep");
     trayManager->destroyWidget("Resume");
     trayManager->destroyWidget("Quit");
+    trayManager->destroyWidget("Options");
     // The race makes itself the listener again in its resume().
     trayManager->setListener(nullptr);
 }
@@ -47,6 +51,15 @@ void PauseState::keyReleased(const OIS::KeyEvent& event)
         popState();
     else if (event.key == OIS::KC_ESCAPE)
         quitToMainMenu();
+}
+
+void PauseState::padButton(int button, bool pressed)
+{
+    // Start, which paused the race, resumes it; A clicks where the cursor is.
+    if (button == PAD_START && !pressed)
+        popState();
+    else if (button == TrayInput::PAD_A && !pressed)
+        TrayInput::padClick(trayManager);
 }
 
 void PauseState::mouseMoved(const OIS::MouseEvent& event)
@@ -68,6 +81,8 @@ void PauseState::buttonHit(OgreBites::Button* button)
 {
     if (button->getName() == "Resume")
         popState();
+    else if (button->getName() == "Options")
+        pushState(OptionsState::getSingletonPtr());
     else
         quitToMainMenu();
 }
@@ -76,4 +91,9 @@ void PauseState::quitToMainMenu()
 {
     popState();
     changeState(MainMenuState::getSingletonPtr());
+}
+
+void PauseState::padDirection(int direction)
+{
+    TrayInput::padStep(trayManager, direction);
 }

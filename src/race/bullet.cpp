@@ -91,9 +91,7 @@ void Bullet::message(std::string event)
     physics->removeBody(node);
     if (soundManager)
     {
-        soundManager->PlaySound(explosionSound, node, &channel);
-        if (SoundChannel* ch = soundManager->GetSoundChannel(channel))
-            ch->setVolume(1.0f);
+        soundManager->PlaySound(explosionSound, node, &channel, SOUND_GROUP_EFFECTS);
     }
     Ogre::ParticleSystem::setDefaultNonVisibleUpdateTimeout(5);
     Ogre::ParticleSystem* smoke = sceneManager->createParticleSystem(node->getName() + "Smoke",

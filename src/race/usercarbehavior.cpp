@@ -27,16 +27,21 @@ void UserCarBehavior::update(unsigned long elapsedMs)
     CarController* controller = CarController::getSingletonPtr();
     controller->updateSpeed(car);
     controller->pushDown(car, PUSH_DOWN);
-    if (input.held(DriveInput::ACCELERATE))
-        controller->drive(car, car->getPower());
-    if (input.held(DriveInput::BRAKE))
-        controller->drive(car, BRAKE_FACTOR * car->getPower());
+    // A key is the whole amount (times 1 leaves the force exactly as it was);
+    // a gamepad's trigger gives part of it.
+    const float throttle = input.throttleAmount();
+    if (throttle > 0.0f)
+        controller->drive(car, car->getPower() * throttle);
+    const float brake = input.brakeAmount();
+    if (brake > 0.0f)
+        controller->drive(car, BRAKE_FACTOR * car->getPower() * brake);
     if (input.held(DriveInput::HANDBRAKE))
         controller->handbrakeOn(car);
     else
         controller->handbrakeOff(car);
-    // With both held, the right turn is the one that stays.
-    const float direction = input.held(DriveInput::RIGHT) ? -1.0f : (input.held(DriveInput::LEFT) ? 1.0f : 0.0f);
+    // With both keys held, the right turn is the one that stays; a stick
+    // asks for part of the lock.
+    const float direction = input.steerAmount();
     const float target = direction * steeringLimit(car->speed, car->getSteering());
     const bool returning = std::fabs(target) < std::fabs(steering) || target * steering < 0.0f;
     const float step = STEER_RATE * (returning ? 2.0f : 1.0f) * elapsedMs / 1000.0f;

@@ -1,29 +1,54 @@
 #include "racescreen/drivingkeys.h"
 
-unsigned char DrivingKeys::bitOf(OIS::KeyCode key)
+namespace
 {
-    switch (key)
-    {
-    case OIS::KC_W:      return DriveInput::ACCELERATE;
-    case OIS::KC_S:      return DriveInput::BRAKE;
-    case OIS::KC_A:      return DriveInput::LEFT;
-    case OIS::KC_D:      return DriveInput::RIGHT;
-    case OIS::KC_SPACE:  return DriveInput::HANDBRAKE;
-    case OIS::KC_LSHIFT: return DriveInput::BOOST;
-    default:             return 0;
-    }
+    // The action of each DriveInput bit, lowest bit first.
+    const Settings::Action ACTION_OF_BIT[] = {
+        Settings::ACCELERATE, Settings::BRAKE, Settings::STEER_LEFT, Settings::STEER_RIGHT,
+        Settings::HANDBRAKE,  Settings::BOOST,
+    };
 }
 
-bool DrivingKeys::press(OIS::KeyCode key)
+DrivingKeys::DrivingKeys()
 {
-    const unsigned char bit = bitOf(key);
+    use(Settings());
+}
+
+unsigned char DrivingKeys::bitOf(OIS::KeyCode key)
+{
+    for (int bit = 0; bit < BITS; ++bit)
+        if (Settings::defaultBinding(ACTION_OF_BIT[bit]) == Settings::Binding::key(key))
+            return static_cast<unsigned char>(1 << bit);
+    return 0;
+}
+
+void DrivingKeys::use(const Settings& settings)
+{
+    for (int bit = 0; bit < BITS; ++bit)
+        bound[bit] = settings.binding(ACTION_OF_BIT[bit]);
+    releaseAll();
+}
+
+unsigned char DrivingKeys::bitFor(const Settings::Binding& input) const
+{
+    if (input.device == Settings::Binding::NONE)
+        return 0;
+    for (int bit = 0; bit < BITS; ++bit)
+        if (bound[bit] == input)
+            return static_cast<unsigned char>(1 << bit);
+    return 0;
+}
+
+bool DrivingKeys::press(const Settings::Binding& input)
+{
+    const unsigned char bit = bitFor(input);
     held.keys |= bit;
     return bit != 0;
 }
 
-bool DrivingKeys::release(OIS::KeyCode key)
+bool DrivingKeys::release(const Settings::Binding& input)
 {
-    const unsigned char bit = bitOf(key);
+    const unsigned char bit = bitFor(input);
     held.keys &= static_cast<unsigned char>(~bit);
     return bit != 0;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "audio/soundchannel.h"
+#include "audio/soundmanager.h"
 
 float EngineSound::volumeFor(float speed)
 {
@@ -15,10 +16,11 @@ float EngineSound::pitchFor(float speed)
     return PITCH_AT_REST + (PITCH_AT_TOP - PITCH_AT_REST) * revs;
 }
 
-void EngineSound::apply(SoundChannel* channel, float speed)
+void EngineSound::apply(SoundManager* sounds, int channelIndex, float speed)
 {
+    SoundChannel* channel = sounds ? sounds->GetSoundChannel(channelIndex) : nullptr;
     if (!channel)
         return;
-    channel->setVolume(volumeFor(speed));
+    sounds->SetChannelVolume(channelIndex, volumeFor(speed));
     channel->setPitch(pitchFor(speed));
 }

@@ -148,7 +148,7 @@ void PlayState::enter()
     race.reset(new RaceWorld(sceneManager, replay ? replay->header.seed : std::random_device()()));
     physics = race->getPhysics();
     driver.reset(new ReplayDriver(*race));
-    drivingKeys.releaseAll();   // keys held when the last race ended drive nothing here
+    useSettings();   // keys held when the last race ended drive nothing here
 
     raceCamera.create(sceneManager, window);
     Ogre::Viewport* viewport = raceCamera.getViewport();
@@ -171,6 +171,12 @@ void PlayState::enter()
         return;
     }
     setupHud();
+    // What the player chose a race to start with.
+    const Settings::Display& display = Settings::current().display;
+    for (int view = 0; view < display.chaseView; ++view)
+        raceCamera.cycleView();
+    if (display.frameStats)
+        cycleFrameStats();
 
     overlayManager = Ogre::OverlayManager::getSingletonPtr();
     consoleView.enter(overlayManager);
@@ -183,18 +189,17 @@ void PlayState::enter()
     engineChannel = -1;
 
     engineSound = soundManager->CreateLoopedSound(ENGINE_LOOP);
-    soundManager->PlaySound(engineSound, userCar->getChassisNode(), &engineChannel);
-    EngineSound::apply(soundManager->GetSoundChannel(engineChannel), 0.0f);   // idle volume and pitch
+    soundManager->PlaySound(engineSound, userCar->getChassisNode(), &engineChannel, SOUND_GROUP_ENGINES);
+    EngineSound::apply(soundManager, engineChannel, 0.0f);   // idle volume and pitch
     aiEngineChannel = -1;
     if (aiCar && aiCar->getChassisNode())
-        soundManager->PlaySound(engineSound, aiCar->getChassisNode(), &aiEngineChannel);
-    EngineSound::apply(soundManager->GetSoundChannel(aiEngineChannel), 0.0f);
+        soundManager->PlaySound(engineSound, aiCar->getChassisNode(), &aiEngineChannel, SOUND_GROUP_ENGINES);
+    EngineSound::apply(soundManager, aiEngineChannel, 0.0f);
 
     int ambienceChannel = -1;
     const int ambience = soundManager->CreateLoopedSound(AMBIENCE);
-    soundManager->PlaySound(ambience, raceCamera.getNode(), &ambienceChannel);
-    if (SoundChannel* channel = soundManager->GetSoundChannel(ambienceChannel))
-        channel->setVolume(AMBIENCE_VOLUME);
+    soundManager->PlaySound(ambience, raceCamera.getNode(), &ambienceChannel, SOUND_GROUP_AMBIENCE);
+    soundManager->SetChannelVolume(ambienceChannel, AMBIENCE_VOLUME);
 
     triggerPulls = 0;
     shotsFired = 0;
@@ -447,6 +452,71 @@ void PlayState::resume()
 {
     trayManager->setListener(this);
     hud.show();
+    // The options may have been changed over the pause menu.
+    useSettings();
+    if (!replay)
+        handToCar();
+}
+
+static_assert(RaceCamera::VIEW_COUNT == Settings::CHASE_VIEWS, "the options offer every chase view");
+
+void PlayState::useSettings()
+{
+    const Settings& settings = Settings::current();
+    drivingKeys.use(settings);
+    gamepad.use(settings.gamepad);
+    mouseLook.use(settings.mouse);
+    const Settings::Binding console = settings.binding(Settings::CONSOLE);
+    consoleView.setToggleKey(console.device == Settings::Binding::KEY ? static_cast<OIS::KeyCode>(console.code)
+                                                                       : OIS::KC_UNASSIGNED);
+}
+
+// A race action's input pressed (true) or let go: the actions that are not
+// driving. Fire, the views, frame statistics and the screenshot act on the
+// press; the free camera, the console and the pause on the release.
+void PlayState::act(const Settings::Binding& input, bool pressed)
+{
+    act(Settings::current().actionOf(input), pressed);
+}
+
+void PlayState::act(Settings::Action action, bool pressed)
+{
+    switch (action)
+    {
+    case Settings::FIRE:
+        if (pressed && !raceCamera.isFree() && !replay)
+        {
+            ++triggerPulls;
+            fire();
+        }
+        break;
+    case Settings::FRAME_STATS:
+        if (pressed)
+            cycleFrameStats();
+        break;
+    case Settings::NEXT_VIEW:
+        if (pressed)
+            cycleChaseView();
+        break;
+    case Settings::SCREENSHOT:
+        if (pressed)
+        {
+            const Ogre::String file =
+                window->writeContentsToTimestampedFile(GamePaths::dataFolder() + "screenshot", ".jpg");
+            Log::line(SPEAKER, "screenshot written to " + file);
+        }
+        break;
+    case Settings::FREE_CAMERA:
+        if (!pressed)
+            toggleCamera();
+        break;
+    case Settings::PAUSE:
+        if (!pressed && pauseState)
+            pushState(pauseState);
+        break;
+    default:
+        break;
+    }
 }
 
 // ============================================================================
@@ -473,12 +543,11 @@ void PlayState::update(unsigned long frameMilliseconds)
     soundManager->FrameStarted(chassis, static_cast<Ogre::Real>(elapsedMilliseconds));
 
     const Ogre::Real speed = chassis ? physics->getLinearVelocity(chassis).length() : 0;
-    EngineSound::apply(soundManager->GetSoundChannel(engineChannel), speed);
+    EngineSound::apply(soundManager, engineChannel, speed);
     // The computer's engine sounds where its car is, by the same law.
     Ogre::SceneNode* aiChassis = aiCar ? aiCar->getChassisNode() : nullptr;
     if (aiChassis)
-        EngineSound::apply(soundManager->GetSoundChannel(aiEngineChannel),
-                           physics->getLinearVelocity(aiChassis).length());
+        EngineSound::apply(soundManager, aiEngineChannel, physics->getLinearVelocity(aiChassis).length());
 
     consoleView.update();
 }
@@ -529,28 +598,11 @@ void PlayState::keyPressed(const OIS::KeyEvent& event)
     if (raceCamera.isFree())
         raceCamera.keyPressed(event);
     else if (!replay && drivingKeys.press(event.key))
-        race->setUserInput(drivingKeys.input());
+        handToCar();
 
-    switch (event.key)
-    {
-    case OIS::KC_F:
-        cycleFrameStats();
-        break;
-    case OIS::KC_V:
-        cycleChaseView();
-        break;
-    case OIS::KC_F5:
+    if (event.key == OIS::KC_F5)
         Ogre::TextureManager::getSingleton().reloadAll(true);
-        break;
-    case OIS::KC_SYSRQ:
-    {
-        const Ogre::String file = window->writeContentsToTimestampedFile(GamePaths::dataFolder() + "screenshot", ".jpg");
-        Log::line(SPEAKER, "screenshot written to " + file);
-        break;
-    }
-    default:
-        break;
-    }
+    act(Settings::Binding::key(event.key), true);
 }
 
 void PlayState::keyReleased(const OIS::KeyEvent& event)
@@ -564,39 +616,65 @@ void PlayState::keyReleased(const OIS::KeyEvent& event)
     if (raceCamera.isFree())
         raceCamera.keyReleased(event);
     else if (!replay && drivingKeys.release(event.key))
-        race->setUserInput(drivingKeys.input());
+        handToCar();
 
-    switch (event.key)
+    // The console's key opens it here (its view closes it while open).
+    if (!consoleView.keyReleased(event))
+        act(Settings::Binding::key(event.key), false);
+}
+
+// The keys and the pad together: a key held asks for the whole amount, so
+// the pad's amounts count only where no key overrides them.
+void PlayState::handToCar()
+{
+    DriveInput input = drivingKeys.input();
+    const DriveInput& pad = gamepad.input();
+    input.keys |= pad.keys;
+    input.steer = pad.steer;
+    input.throttle = pad.throttle;
+    input.brake = pad.brake;
+    race->setUserInput(input);
+}
+
+void PlayState::padAxisMoved(int axis, int value)
+{
+    if (!consoleView.isOpen() && !replay && gamepad.axisMoved(axis, value))
+        handToCar();
+}
+
+void PlayState::padButton(int button, bool pressed)
+{
+    if (consoleView.isOpen())
+        return;
+    if (gamepad.button(button, pressed))
     {
-    case OIS::KC_MINUS:
-        toggleCamera();
-        break;
-    case OIS::KC_GRAVE:
-        consoleView.keyReleased(event);
-        break;
-    case OIS::KC_ESCAPE:
-        if (pauseState)
-            pushState(pauseState);
-        break;
-    default:
-        break;
+        if (!replay)
+            handToCar();
+        return;
     }
+    act(GamepadDriving::actionOf(button), pressed);
 }
 
 void PlayState::mouseMoved(const OIS::MouseEvent& event)
 {
     TrayInput::mouseMoved(trayManager, event);
+    int turnX = 0;
+    int turnY = 0;
+    mouseLook.look(event.state.X.rel, event.state.Y.rel, turnX, turnY);
     if (raceCamera.isFree())
     {
-        raceCamera.mouseMoved(event);
+        OIS::MouseState state = event.state;
+        state.X.rel = turnX;
+        state.Y.rel = turnY;
+        raceCamera.mouseMoved(OIS::MouseEvent(const_cast<OIS::Object*>(event.device), state));
         return;
     }
 
     // During a replay the recorded motion turns the chase camera.
     if (!replay)
     {
-        raceCamera.turnChase(event.state.X.rel, event.state.Y.rel);
-        driver->addMouseMotion(event.state.X.rel, event.state.Y.rel);
+        raceCamera.turnChase(turnX, turnY);
+        driver->addMouseMotion(turnX, turnY);
     }
     trayManager->getCursorContainer()->setPosition(0.5f * window->getWidth(), 0.5f * window->getHeight());
 }
@@ -605,17 +683,20 @@ void PlayState::mousePressed(const OIS::MouseEvent& event, OIS::MouseButtonID id
 {
     TrayInput::mousePressed(trayManager, event, id);
     raceCamera.mousePressed(event);
-    if (!raceCamera.isFree() && !replay)
-    {
-        ++triggerPulls;
-        fire();
-    }
+    const Settings::Binding button = Settings::Binding::mouse(id);
+    if (!raceCamera.isFree() && !replay && drivingKeys.press(button))
+        handToCar();
+    act(button, true);
 }
 
 void PlayState::mouseReleased(const OIS::MouseEvent& event, OIS::MouseButtonID id)
 {
     TrayInput::mouseReleased(trayManager, event, id);
     raceCamera.mouseReleased(event);
+    const Settings::Binding button = Settings::Binding::mouse(id);
+    if (!raceCamera.isFree() && !replay && drivingKeys.release(button))
+        handToCar();
+    act(button, false);
 }
 
 // The shot goes where the chase camera looks (RaceWorld::fireUserShot),

@@ -101,7 +101,11 @@ void ReplayDriver::step(unsigned long ms)
     }
     noteTuning();
     frame.ms = static_cast<unsigned char>(ms);
-    frame.keys = world.getUserInput().keys;
+    const DriveInput& input = world.getUserInput();
+    frame.keys = input.keys;
+    frame.steer = input.steer;
+    frame.throttle = input.throttle;
+    frame.brake = input.brake;
     world.step(ms);
     lastHash = world.stateHash();
     const std::string problem = file.addFrame(frame, lastHash);
@@ -152,7 +156,12 @@ void ReplayDriver::play(RaceWorld& world, const ReplayFrame& frame)
         world.fireUserShot(Ogre::Vector3(shot.aim[0], shot.aim[1], shot.aim[2]),
                            Ogre::Quaternion(shot.orientation[0], shot.orientation[1], shot.orientation[2],
                                             shot.orientation[3]));
-    world.setUserInput(DriveInput{frame.keys});
+    DriveInput input;
+    input.keys = frame.keys;
+    input.steer = frame.steer;
+    input.throttle = frame.throttle;
+    input.brake = frame.brake;
+    world.setUserInput(input);
     world.step(frame.ms);
 }
 

@@ -18,6 +18,7 @@ namespace
     const unsigned char EXTRA_MOUSE    = 1 << 0;
     const unsigned char EXTRA_TUNING   = 1 << 1;
     const unsigned char EXTRA_SHOTS    = 1 << 2;
+    const unsigned char EXTRA_ANALOG   = 1 << 3;   // steer, throttle, brake: one byte each
     const unsigned char END_MARK       = 0xFF;     // in place of a frame's milliseconds
     const std::size_t   MAX_TEXT_LENGTH = 32;       // program version and car name
 
@@ -216,8 +217,20 @@ std::string ReplayFile::parse(const std::string& bytes)
             {
                 const std::size_t extrasAt = r.offset();
                 const unsigned extras = r.u8("a frame");
-                if (extras == 0 || (extras & ~(EXTRA_MOUSE | EXTRA_TUNING | EXTRA_SHOTS)))
+                if (extras == 0 || (extras & ~(EXTRA_MOUSE | EXTRA_TUNING | EXTRA_SHOTS | EXTRA_ANALOG)))
                     r.corrupt("unknown frame extras", extrasAt);
+                if (extras & EXTRA_ANALOG)
+                {
+                    const std::size_t at = r.offset();
+                    const unsigned steer = r.u8("the analog amounts");
+                    frame.steer = static_cast<signed char>(steer);
+                    if (frame.steer < -DriveInput::FULL_STEER)
+                        r.corrupt("a steering amount past full lock", at);
+                    frame.throttle = static_cast<unsigned char>(r.u8("the analog amounts"));
+                    frame.brake = static_cast<unsigned char>(r.u8("the analog amounts"));
+                    if (frame.steer == 0 && frame.throttle == 0 && frame.brake == 0)
+                        r.corrupt("analog amounts that are all 0", at);
+                }
                 if (extras & EXTRA_MOUSE)
                 {
                     frame.mouseX = static_cast<std::int16_t>(r.uint(2, "the mouse motion"));
@@ -335,10 +348,18 @@ std::string ReplayFile::addFrame(const ReplayFrame& frame, std::uint64_t frameHa
         extras |= EXTRA_TUNING;
     if (!frame.shots.empty())
         extras |= EXTRA_SHOTS;
+    if (frame.steer != 0 || frame.throttle != 0 || frame.brake != 0)
+        extras |= EXTRA_ANALOG;
     put8(bytes, (frame.keys & KEY_BITS) | (extras ? EXTRAS_FOLLOW : 0));
     if (extras)
     {
         put8(bytes, extras);
+        if (extras & EXTRA_ANALOG)
+        {
+            put8(bytes, static_cast<unsigned char>(frame.steer));
+            put8(bytes, frame.throttle);
+            put8(bytes, frame.brake);
+        }
         if (extras & EXTRA_MOUSE)
         {
             putInt(bytes, static_cast<std::uint16_t>(frame.mouseX), 2);

@@ -5,6 +5,8 @@
 
 #include <sndfile.h>
 
+#include <cmath>
+
 using audiotest::AudioTest;
 using audiotest::Capture;
 
@@ -153,4 +155,42 @@ TEST_F(HeardTest, APositionedSoundIsHeardOnTheSideOfItsNode)
     const double leftSecond = mix.rms(start + 0.75, start + 1.15, 0), rightSecond = mix.rms(start + 0.75, start + 1.15, 1);
     EXPECT_GT(rightFirst, 1.5 * leftFirst);
     EXPECT_GT(leftSecond, 1.5 * rightSecond);
+}
+
+// The player's volumes: a group at 50 % is 6 dB under 100 %, another
+// group's volume leaves it alone, and the master volume scales everything;
+// each heard from the moment it is set, on a sound already playing.
+TEST_F(HeardTest, VolumesScaleTheirGroupAtOnce)
+{
+    const std::string dir = audiotest::makeTempDir();
+    audiotest::writeTone(dir + "/steady.wav", 1.0, 330, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    addToGroup(dir, "General");
+    sound->Initialize();
+    const int tone = sound->CreateLoopedSound("steady.wav");
+    int channel = -1;
+    sound->PlaySound(tone, nullptr, &channel, SOUND_GROUP_ENGINES);
+    ASSERT_NE(channel, -1);
+    sound->SetChannelVolume(channel, 0.1f);   // well clear of clipping at the mix's gain
+
+    const double STEP = 1.0;   // seconds each setting is heard
+    runFrames(STEP);
+    sound->SetGroupVolume(SOUND_GROUP_ENGINES, 0.5f);
+    runFrames(STEP);
+    sound->SetGroupVolume(SOUND_GROUP_EFFECTS, 0.0f);
+    runFrames(STEP);
+    sound->SetMasterVolume(0.5f);
+    runFrames(STEP);
+
+    const Capture mix = finish();
+    const double start = mix.onset(AUDIBLE);
+    ASSERT_GE(start, 0) << "nothing was heard";
+    // Windows kept clear of the switches (the frames' timing wanders a little).
+    auto level = [&](int step) { return mix.rms(start + step * STEP + 0.2, start + (step + 1) * STEP - 0.2); };
+    auto db = [](double a, double b) { return 20.0 * std::log10(a / b); };
+    const double full = level(0);
+    ASSERT_GT(full, 0.01);
+    EXPECT_LT(full, 0.3);
+    EXPECT_NEAR(db(level(1), full), -6.02, 0.3);    // engines at 50 %
+    EXPECT_NEAR(db(level(2), level(1)), 0.0, 0.3);  // effects at 0 %: not the engines' group
+    EXPECT_NEAR(db(level(3), full), -12.04, 0.4);   // and the master at 50 % as well
 }

@@ -121,8 +121,8 @@ TEST_F(RaceMixTest, EnginePitchFollowsSpeedAndTheRaceIsLevelled)
     // 0-2 s: the engine alone, standing; 2-4 s: alone, at top speed.
     int engineChannel = -1;
     sound->PlaySound(engine, chassis, &engineChannel);
-    play(2.0, [&](double) { EngineSound::apply(sound->GetSoundChannel(engineChannel), 0.0f); });
-    play(4.0, [&](double) { EngineSound::apply(sound->GetSoundChannel(engineChannel), top); });
+    play(2.0, [&](double) { EngineSound::apply(sound, engineChannel, 0.0f); });
+    play(4.0, [&](double) { EngineSound::apply(sound, engineChannel, top); });
     sound->StopSound(&engineChannel);
 
     // 4-6.5 s: the ambience alone, where the race plays it.
@@ -154,8 +154,8 @@ TEST_F(RaceMixTest, EnginePitchFollowsSpeedAndTheRaceIsLevelled)
         chassis->setPosition(static_cast<float>(x), 0.0f, 0.0f);
         chassis->setOrientation(Ogre::Quaternion(Ogre::Degree(-90), Ogre::Vector3::UNIT_Y));
         rival->setPosition(static_cast<float>(x) - 12.0f, 0.0f, 2.0f);
-        EngineSound::apply(sound->GetSoundChannel(engineChannel), v);
-        EngineSound::apply(sound->GetSoundChannel(rivalChannel), v);
+        EngineSound::apply(sound, engineChannel, v);
+        EngineSound::apply(sound, rivalChannel, v);
         if (!shot && s >= 9.0)
         {
             shot = true;

@@ -1,5 +1,5 @@
-// Record and replay: a race driven by scripted keys, trigger pulls, mouse
-// motion and a console tuning change goes through the driver the window
+// Record and replay: a race driven by scripted keys, a gamepad's stick and
+// triggers, trigger pulls, mouse motion and a console tuning change goes through the driver the window
 // uses, into a file; replayed it is the same race, frame by frame, in
 // process and through "ravelin --replay FILE --headless"; a one-byte change
 // of its input is caught at the frame it changes.
@@ -22,6 +22,7 @@
 #include "race/tuning.h"
 #include "race/usercarbehavior.h"
 #include "racescreen/drivingkeys.h"
+#include "racescreen/gamepaddriving.h"
 #include "replay/replaydriver.h"
 #include "replay/replayfile.h"
 #include "scratchdir.h"
@@ -31,6 +32,7 @@ namespace
     const std::uint64_t SEED   = 23;
     const int           FRAMES = 900;   // 15 s at 60 frames a second
     const int           EDITED = 401;   // the frame (from 1) whose input the tests change: keys only
+    const int           ANALOG = 721;   // a frame (from 1) driven by the pad alone
 
     // A path in the program's scratch folder, which goes when the program ends.
     std::string scratch(const std::string& name)
@@ -46,9 +48,21 @@ namespace
         world.setUserInput(keys.input());
     }
 
+    // The keys and the pad together, as the race hands them to the car.
+    void hand(RaceWorld& world, const DrivingKeys& keys, const GamepadDriving& pad)
+    {
+        DriveInput input = keys.input();
+        input.keys |= pad.input().keys;
+        input.steer = pad.input().steer;
+        input.throttle = pad.input().throttle;
+        input.brake = pad.input().brake;
+        world.setUserInput(input);
+    }
+
     // The player's script: full throttle with a few turns, a boost and a
-    // brake, the trigger pulled every second along the car's nose, the
-    // camera moved, and the shot speed changed from the console mid-race.
+    // brake, then a stretch on the pad alone (part throttle, part lock, the
+    // left trigger), the trigger pulled every second along the car's nose,
+    // the camera moved, and the shot speed changed from the console mid-race.
     // Frames alternate 16 and 17 ms as a 60 Hz display gives them.
     void recordRace(const std::string& path)
     {
@@ -57,6 +71,7 @@ namespace
         ReplayDriver driver(world);
         ASSERT_EQ("", driver.record(path, "car2", 1));
         DrivingKeys keys;
+        GamepadDriving pad;
         key(world, keys, OIS::KC_W, true);
         for (int f = 0; f < FRAMES; ++f)
         {
@@ -68,6 +83,25 @@ namespace
             if (f == 530) key(world, keys, OIS::KC_D, false);
             if (f == 600) key(world, keys, OIS::KC_S, true);
             if (f == 640) key(world, keys, OIS::KC_S, false);
+            if (f == 700)
+            {
+                keys.release(OIS::KC_W);
+                pad.axisMoved(GamepadDriving::THROTTLE_AXIS, 9000);
+                pad.axisMoved(GamepadDriving::STEER_AXIS, -21000);
+                hand(world, keys, pad);
+            }
+            if (f == 760)
+            {
+                pad.axisMoved(GamepadDriving::THROTTLE_AXIS, GamepadDriving::AXIS_LOWEST);
+                pad.axisMoved(GamepadDriving::BRAKE_AXIS, 0);
+                pad.axisMoved(GamepadDriving::STEER_AXIS, 12000);
+                hand(world, keys, pad);
+            }
+            if (f == 800)
+            {
+                pad.releaseAll();
+                key(world, keys, OIS::KC_W, true);
+            }
             if (f == 450)
             {
                 std::string error;
@@ -139,6 +173,12 @@ TEST_F(Replay, RecordedRaceReplaysBitForBit)
     ASSERT_EQ(1u, file.frames[450].tuning.size());
     EXPECT_EQ(Tuning::SHOT_SPEED, file.frames[450].tuning[0].id);
     EXPECT_EQ(3, file.frames[0].mouseX);
+    const ReplayFrame& analog = file.frames[ANALOG - 1];
+    EXPECT_EQ(0, analog.keys);
+    EXPECT_EQ(GamepadDriving::pedalFor(9000), analog.throttle);
+    EXPECT_EQ(GamepadDriving::steerFor(-21000, 0.15, 1.0), analog.steer);
+    EXPECT_LT(analog.steer, 0);
+    EXPECT_EQ(GamepadDriving::pedalFor(0), file.frames[770].brake);
     RecordProperty("replay_bytes", static_cast<int>(readFile(path).size()));   // for the size figure
 
     const ReplayDriver::Check result = check(file);
@@ -160,14 +200,17 @@ TEST_F(Replay, RecordedRaceReplaysBitForBit)
 // hash) may by chance agree once, so the report may come one frame later.
 TEST_F(Replay, OneByteOfInputChangedIsCaughtAtTheFrameItChanges)
 {
-    const struct { const char* what; int offset; unsigned char value; int from; int to; } rows[] = {
-        { "throttle released",    1, 0,  EDITED + 1, EDITED + 2 },
-        { "a frame 4 ms longer",  0, 20, EDITED,     EDITED + 1 },
+    // A pad's frame: ms, keys (extras follow), extras, steer, throttle, brake.
+    const struct { const char* what; int frame; int offset; unsigned char value; int from; int to; } rows[] = {
+        { "throttle released",         EDITED, 1, 0,   EDITED + 1, EDITED + 2 },
+        { "a frame 4 ms longer",       EDITED, 0, 20,  EDITED,     EDITED + 1 },
+        { "the stick eased off",       ANALOG, 3, 0xC0, ANALOG + 1, ANALOG + 2 },
+        { "the right trigger pressed", ANALOG, 4, 200, ANALOG + 1, ANALOG + 2 },
     };
     for (const auto& row : rows)
     {
         SCOPED_TRACE(row.what);
-        const std::string changed = edited(EDITED, row.offset, row.value);
+        const std::string changed = edited(row.frame, row.offset, row.value);
         ReplayFile file;
         ASSERT_EQ("", file.load(changed));
         const ReplayDriver::Check result = check(file);

@@ -17,7 +17,7 @@
 namespace
 {
 
-    // Two frames: throttle with one trigger pull, then nothing held.
+    // Two frames: throttle with one trigger pull and a pad's amounts, then nothing held.
     std::string validReplay(const ScratchDir& dir)
     {
         const std::string path = dir.path() + "/valid.replay";
@@ -26,6 +26,8 @@ namespace
         ReplayFrame first;
         first.ms = 16;
         first.keys = DriveInput::ACCELERATE;
+        first.steer = -40;
+        first.throttle = 200;
         first.shots.push_back(ReplayShot{{0, 0, 1}, {1, 0, 0, 0}});
         EXPECT_EQ("", file.addFrame(first, 0x1234));
         ReplayFrame second;
@@ -50,6 +52,8 @@ TEST(CorruptReplayFile, IsRefusedWithOneReasonAndNothingKept)
     ASSERT_EQ("", good.parse(valid));
     ASSERT_EQ(2u, good.frames.size());
     ASSERT_EQ(1u, good.frames[0].shots.size());
+    ASSERT_EQ(-40, good.frames[0].steer);
+    ASSERT_EQ(200, good.frames[0].throttle);
 
     const size_t v = std::strlen(Version::NUMBER);   // the program version's length
     const size_t car = 20 + v, stage = 24 + v, tuning = 25 + v;
@@ -65,7 +69,7 @@ TEST(CorruptReplayFile, IsRefusedWithOneReasonAndNothingKept)
         { "empty file",              [](std::string& b) { b.clear(); },                       "not a Ravelin replay" },
         { "another kind of file",    [](std::string& b) { b = reliability::garbage(300); },   "not a Ravelin replay" },
         { "wrong mark",              [](std::string& b) { b[0] = 'X'; },                      "not a Ravelin replay" },
-        { "another format version",  [](std::string& b) { b[8] = 2; },                        "replay format 2" },
+        { "an older format version", [](std::string& b) { b[8] = 1; },                        "replay format 1" },
         { "another program version", [](std::string& b) { b[11] = '9'; },                     "recorded by ravelin 9" },
         { "unknown car",             [&](std::string& b) { b[car + 3] = '9'; },               "no car is called 'car9'" },
         { "unknown stage",           [&](std::string& b) { b[stage] = 7; },                   "no stage 7" },
@@ -74,9 +78,11 @@ TEST(CorruptReplayFile, IsRefusedWithOneReasonAndNothingKept)
         { "tuning out of range",     [&](std::string& b) { putFloat(b, tuning + 1, 1e9f); },  "out of its range" },
         { "frame too long",          [&](std::string& b) { b[f] = static_cast<char>(251); }, "a frame of 251 ms" },
         { "unknown key bits",        [&](std::string& b) { b[f + 1] = static_cast<char>(0x81); }, "unknown key bits" },
-        { "unknown frame extras",    [&](std::string& b) { b[f + 2] = 0x08; },                "unknown frame extras" },
-        { "no trigger pulls",        [&](std::string& b) { b[f + 3] = 0; },                   "empty list of trigger pulls" },
-        { "aim not a number",        [&](std::string& b) { putFloat(b, f + 4, INFINITY); },   "not a finite number" },
+        { "unknown frame extras",    [&](std::string& b) { b[f + 2] = 0x10; },                "unknown frame extras" },
+        { "steering past full lock", [&](std::string& b) { b[f + 3] = static_cast<char>(0x80); }, "past full lock" },
+        { "analog amounts all 0",    [&](std::string& b) { b[f + 3] = b[f + 4] = 0; },        "all 0" },
+        { "no trigger pulls",        [&](std::string& b) { b[f + 6] = 0; },                   "empty list of trigger pulls" },
+        { "aim not a number",        [&](std::string& b) { putFloat(b, f + 7, INFINITY); },   "not a finite number" },
         { "frame count at the end",  [&](std::string& b) { b[end + 1] = 5; },                 "the end counts 5 frames" },
         { "bytes after the end",     [](std::string& b) { b += '\0'; },                       "1 bytes follow the end" },
         { "no end",                  [&](std::string& b) { b.resize(end); },                  "truncated" },
