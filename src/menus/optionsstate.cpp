@@ -172,11 +172,14 @@ void OptionsState::enter()
     swallowButton = false;
     showBindings();
     say("Click an action, then press its key or mouse button");
+    Log::line(SPEAKER, "options open");
 }
 
 void OptionsState::exit()
 {
-    if (!Settings::current().save(Settings::filePath()))
+    if (Settings::current().save(Settings::filePath()))
+        Log::line(SPEAKER, "options saved to " + Settings::filePath());
+    else
         Log::line(SPEAKER, "the options stay for this run only");
     for (const std::string& name : made)
         trayManager->destroyWidget(name);
@@ -205,6 +208,7 @@ void OptionsState::showBindings()
 
 void OptionsState::say(const std::string& text)
 {
+    Log::line(SPEAKER, text);
     message = text;
     static_cast<Label*>(trayManager->getWidget("OptionsMessage"))->setCaption(text);
 }
