@@ -357,13 +357,14 @@ void PlayState::exit()
         // Along the ground: the car is placed above it and first settles.
         Ogre::Vector3 moved = chassis ? chassis->_getDerivedPosition() - startPosition : Ogre::Vector3::ZERO;
         moved.y = 0;
-        char summary[288];
+        char summary[320];
         std::snprintf(summary, sizeof(summary),
                       "race left: the player's car ended %.1f units from its start; clicked %d times, fired %d shots; "
-                      "respawns: player %d, computer %d; player's hit points %.0f, wall hits %d",
+                      "respawns: player %d, computer %d; player's hit points %.0f, wall hits %d, car contacts %d",
                       moved.length(), triggerPulls, shotsFired, userCar->getRespawnCount(),
                       aiCar ? aiCar->getRespawnCount() : 0, userCar->getHitPoints(),
-                      userCar->getLedger().countDamage(RaceLedger::DAMAGE_WALL));
+                      userCar->getLedger().countDamage(RaceLedger::DAMAGE_WALL),
+                      userCar->getLedger().countDamage(RaceLedger::DAMAGE_CONTACT));
         Log::line(SPEAKER, summary);
     }
 

@@ -5,7 +5,11 @@
 # the mouse wheel to the car -> "Apply Changes" -> the race: W held for
 # 8 seconds and nothing else, then Escape (the race stops where it is) ->
 # "Quit to Main Menu". Every race must leave the player's car unhurt: no
-# wall hit, its hit points at 100, no respawn.
+# wall hit, its hit points at 100, no respawn. The computer's car starts
+# beside the player's and, as the frames fall, sometimes across its nose: a
+# race in which the two cars touched says nothing of the player's line, so
+# it is reported and run again (at most two more a car); three clean races
+# a car are still needed.
 # Runs in a private copy of the game directory.
 #   bash straight_run.sh GAME_DIR
 set -uo pipefail
@@ -41,7 +45,9 @@ click_for_more() {
 wait_log "Finished loading resource group RTShaderSystemMaterialsGroup" 240 || fail "no main menu"
 races=0
 for car in 1 2 3; do
-    for run in 1 2 3; do
+    run=0; touched=0
+    while [ "$run" -lt 3 ]; do
+        run=$((run + 1))
         click_for_more "${start_game[@]}" "\[CarSelectState\] car selection ready" ||
             fail "\"Start Game\" did not open car selection"
         sleep 1
@@ -73,6 +79,13 @@ for car in 1 2 3; do
         say "car$car run $run: ${summary#*race left: }"
         driven="$(sed -n 's/.*ended \([0-9.]*\) units.*/\1/p' <<< "$summary")"
         awk -v d="$driven" 'BEGIN { exit !(d > 50) }' || fail "W did not take car$car down the straight ($driven units)"
+        contacts="$(sed -n 's/.*car contacts \([0-9]*\).*/\1/p' <<< "$summary")"
+        if [ "${contacts:-0}" -gt 0 ] && [ "$touched" -lt 2 ]; then
+            say "car$car run $run touched the computer's car: not counted, run again"
+            touched=$((touched + 1)); run=$((run - 1))
+            sleep 2
+            continue
+        fi
         respawns="$(sed -n 's/.*respawns: player \([0-9]*\).*/\1/p' <<< "$summary")"
         [ "${respawns:-x}" = 0 ] || fail "car$car respawned in run $run"
         walls="$(sed -n 's/.*wall hits \([0-9]*\).*/\1/p' <<< "$summary")"
