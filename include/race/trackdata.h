@@ -34,7 +34,7 @@ public:
     int getGateCount() const { return static_cast<int>(checkpointIndices.size()); }
     // The gate mask of a car that has passed every one of them (a mask holds
     // at most MAX_GATES); 0 for a track without gates, which no car finishes.
-    static const int MAX_GATES = 30;
+    static constexpr int MAX_GATES = 30;
     int allGatesMask() const { return (1 << std::min(getGateCount(), MAX_GATES)) - 1; }
 
     // Why these files cannot make a race, or empty when they can; the reason
