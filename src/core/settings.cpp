@@ -1,12 +1,12 @@
 #include "core/settings.h"
 
+#include "core/atomicfile.h"
 #include "core/gamepaths.h"
 #include "core/log.h"
 
 #include <OIS/OISKeyboard.h>
 #include <OIS/OISMouse.h>
 
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -306,25 +306,11 @@ void Settings::load(const std::string& path)
 
 bool Settings::save(const std::string& path) const
 {
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << write();
-        out.close();
-        if (!out)
-        {
-            Log::line(SPEAKER, "could not write " + temporary + "; the settings are not saved");
-            std::remove(temporary.c_str());
-            return false;
-        }
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0)
-    {
-        Log::line(SPEAKER, "could not replace " + path + " with " + temporary + "; the settings are not saved");
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    const std::string problem = AtomicFile::write(path, write());
+    if (problem.empty())
+        return true;
+    Log::line(SPEAKER, problem + "; the settings are not saved");
+    return false;
 }
 
 std::string Settings::filePath()
