@@ -2,30 +2,21 @@
 // file untouched and no temporary file left behind.
 #include "core/atomicfile.h"
 
+#include "gamerun.h"
 #include "scratchdir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace
 {
-    std::string contents(const std::string& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
     TEST(AtomicFile, ReplacesTheWholeFileAndLeavesNoTemporary)
     {
         ScratchDir folder;
         const std::string path = folder.write("table.json", "an older and much longer text than the new one");
         EXPECT_EQ(AtomicFile::write(path, "new"), "");
-        EXPECT_EQ(contents(path), "new");
+        EXPECT_EQ(readFile(path), "new");
         EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
     }
 
