@@ -1,10 +1,13 @@
 // HeadlessRunner: a whole race with no window and no audio device, as fast
-// as the processor allows ("ravelin --headless"). Track3 as the race sets it
-// up; both cars are driven by the computer's driver and weapon (the player's
-// car gets them too), and each weapon is aimed at the other car from the
-// start, so both cars drive and shoot. Stepped in the race's fixed frames;
-// ends when a car has passed all eight gates or at the time limit. Prints
-// one summary line and can write the JSON race report (RaceReport).
+// as the processor allows ("ravelin --headless"). The race of the options'
+// setup (Track3, one opponent and one lap unless told otherwise) as the race
+// sets it up; every car is driven by the computer's driver and weapon (the
+// player's car gets them too), and each weapon is aimed at the next car of
+// the grid from the start (with one opponent: at each other), so the cars
+// drive and shoot. Stepped in the race's fixed frames; ends as the race's
+// result does, when the player's car has finished its laps or every
+// computer car has, or at the time limit. Prints one summary line and can
+// write the JSON race report (RaceReport).
 #pragma once
 
 #include <cstdint>
@@ -13,6 +16,7 @@
 #include <vector>
 
 #include "race/carroster.h"
+#include "race/racesetup.h"
 
 namespace Ogre { class SceneManager; }
 class ReplayFile;
@@ -20,6 +24,7 @@ class ReplayFile;
 struct HeadlessOptions
 {
     std::string   car = CarRoster::player(0).name;   // the player's car: a name of the roster
+    RaceSetup     setup;              // circuit, opponents, laps, difficulty
     double        seconds = 600;      // race time limit
     std::uint64_t seed = 1;           // the race's random generator
     std::string   reportFile;         // JSON report written here; empty for none

@@ -22,7 +22,7 @@ class RaceReport
 public:
     static constexpr int FORMAT_VERSION = 1;
 
-    // Watches `world`, whose two cars must be set up.
+    // Watches `world`, whose cars must be set up.
     explicit RaceReport(const RaceWorld& world);
 
     // After every frame of the race.
@@ -38,6 +38,8 @@ public:
     double getDistance(const Car* car) const;
     // Fastest forward speed of a car (world units per second).
     double getTopSpeed(const Car* car) const;
+    // Every car, leader first (RaceStandings).
+    std::vector<const Car*> getOrder() const;
 
     struct Sample
     {
@@ -58,7 +60,7 @@ private:
     const Watch* find(const Car* car) const;
 
     const RaceWorld&    world;          // not owned
-    Watch               cars[2];        // the player's car, then the computer's
+    std::vector<Watch>  cars;           // the player's car, then aiCar1 ... aiCarN
     std::vector<Sample> samples;        // one per simulated second
     std::string         carName;        // "car1" ... "car3"
     double              wallSeconds;    // how long the run took

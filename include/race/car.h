@@ -76,6 +76,12 @@ public:
     float            getMaxHitPoints() const { return maxHitPoints; }
     int              getAmmo() const { return ammo; }
     bool             isFinished() const { return finished; }
+    // Laps this race asks for (1 to RaceSetup::MAX_LAPS): a lap is every
+    // gate passed since the last lap; the gate mask starts anew for the next
+    // one. The last lap finishes the car and keeps its full mask.
+    void             setLapCount(int laps);
+    int              getLapCount() const { return lapCount; }
+    int              getLapsDone() const { return lapsDone; }
     bool             isAlive() const { return alive; }
     int              getCheckpointMask() const { return checkpointMask; }
     ICarBehavior*    getBehavior() const { return behavior; }
@@ -127,7 +133,9 @@ private:
     float            hitPoints;                 // current hit points
     float            maxHitPoints;              // full hit points
     int              checkpointMask;            // gates passed since the last respawn, one bit each
-    bool             finished;                  // the mask reached 255 once; never cleared in a race
+    bool             finished;                  // the last lap was done; never cleared in a race
+    int              lapCount;                  // laps to finish
+    int              lapsDone;                  // laps done (gate mask complete) this race
     float            deadTime;                  // seconds spent dead
     float            wallTime;                  // seconds spent in the wall-damage cool-down
     float            fireTime;                  // seconds since the last shot while `fired`

@@ -109,7 +109,8 @@ public:
     void recordRespawn(const Ogre::Vector3& place, RespawnCause cause);
     void recordPickup(const Ogre::Vector3& place, int ammo);
     void recordGate(int index);
-    void recordFinish();                               // the gate mask became complete
+    void recordLap();                                  // the gate mask became complete: a lap
+    void recordFinish();                               // the last lap of the race is done
 
     // --- reading ---------------------------------------------------------
     float getClock() const { return clock; }
@@ -117,6 +118,12 @@ public:
     // before it (a stuck reset keeps the car's life).
     int   getLife() const { return life; }
     float getFinishTime() const { return finishTime; }  // race seconds; negative before finishing
+    // Race seconds at the end of each lap, in order.
+    const std::vector<float>& getLapEnds() const { return lapEnds; }
+    // Each lap's own time (from the start, then from the previous lap's end).
+    std::vector<float> getLapTimes() const;
+    // The fastest lap; negative before the first.
+    float getBestLap() const;
 
     const std::vector<Damage>&  getDamage() const { return damage; }
     const std::vector<Hit>&     getHits() const { return hits; }
@@ -149,4 +156,5 @@ private:
     std::vector<Respawn> respawns;
     std::vector<Pickup>  pickups;
     std::vector<Gate>    gates;
+    std::vector<float>   lapEnds;       // race seconds at the end of each lap
 };

@@ -19,12 +19,14 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <OgreQuaternion.h>
 #include <OgreVector.h>
 
 #include "race/driveinput.h"
 #include "race/racerandom.h"
+#include "race/racesetup.h"
 
 class Car;
 class ICarBehavior;
@@ -71,6 +73,23 @@ public:
     // be destroyed.
     void setupRace(unsigned char stage, const std::string& userSceneFile,
                    ICarBehavior* userBehavior, ICarBehavior* aiBehavior);
+    // The same race as `setup` asks for: its laps for every car and its
+    // opponents aiCar1 ... aiCarN on the grid (gridPlace), aiCar1 driven by
+    // `aiBehavior` and the others by computer drivers of their own. With no
+    // opponent `aiBehavior` is deleted and there is no computer car. The
+    // default setup is the race above, car for car. A setup with a problem
+    // (RaceSetup::problem) is logged and raced as the default one.
+    void setupRace(unsigned char stage, const RaceSetup& setup, const std::string& userSceneFile,
+                   ICarBehavior* userBehavior, ICarBehavior* aiBehavior);
+    // Where the chassis of grid slot `slot` of `carCount` cars starts on
+    // Track3, relative to the cars' super node at waypoint 0 (the cars look
+    // down -X). Two abreast and staggered, slot 0 in front; the player takes
+    // the last slot (alone: the centre line at the start). With two cars
+    // these are the places of the race above.
+    static Ogre::Vector3 gridPlace(int slot);
+    // Scene file of computer car `number` (1 for aiCar1): the computer's own
+    // car first, then the player's three, then the computer's again.
+    static std::string opponentSceneFile(int number);
 
     // ---- the building blocks of setupRace, also used on their own by tests
     // Track3: the track mesh as "I'm Track", the floor, and the track data
@@ -133,6 +152,9 @@ public:
     TrackData*          getTrack() const { return track.get(); }
     Car*                getUserCar() const { return userCar; }
     Car*                getAiCar() const { return aiCar; }
+    // Every car of the race: the player's, then aiCar1 ... aiCarN.
+    const std::vector<Car*>& getCars() const { return cars; }
+    const RaceSetup&    getSetup() const { return setup; }
     RaceRandom&         getRandom() { return random; }
     std::uint64_t       getSeed() const { return random.getSeed(); }
     unsigned long       getFrameCount() const { return frameCount; }
@@ -149,7 +171,9 @@ private:
     std::unique_ptr<Ogre::DotSceneLoader> stageLoader;   // the plain stage's loader; owned, or null
     RaceRandom                            random;        // all of the race's randomness
     Car*                                  userCar;       // "userCar1" once set up; owned by the registry
-    Car*                                  aiCar;         // "aiCar1" once set up; owned by the registry
+    Car*                                  aiCar;         // "aiCar1" once set up (null with no opponent); owned by the registry
+    std::vector<Car*>                     cars;          // the player's car, then the computer's; owned by the registry
+    RaceSetup                             setup;         // the race this one is
     UserCarBehavior*                      userDriver;    // the player's car's behaviour; owned by that car
     DriveInput                            userInput;     // what the player holds
     unsigned long                         frameCount;    // frames stepped

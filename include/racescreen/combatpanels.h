@@ -30,6 +30,7 @@ public:
     // Every rendered frame: gates and clock, recap in or out, stats once.
     // `decided`: the result panel is shown (it is `resultWidth` pixels
     // wide); the clock then stops at the first finish.
+    // `computer` is aiCar1, or null in a race without computer cars.
     void refresh(const Car* player, const Car* computer, bool decided, float resultWidth);
     // The race time the clock shows: the player's ledger clock, or the first
     // finish once the race is decided.

@@ -19,6 +19,7 @@
 #include "console/consoleview.h"
 #include "core/gamestate.h"
 #include "core/singleton.h"
+#include "race/racesetup.h"
 #include "racescreen/drivingkeys.h"
 #include "racescreen/gamepaddriving.h"
 #include "racescreen/mouselook.h"
@@ -81,6 +82,10 @@ public:
     bool frameRenderingQueued(const Ogre::FrameEvent& event) override;
 
     void setCarName(std::string name);
+    // The kind of race the next one is (circuit, opponents, laps,
+    // difficulty); the default is the game's one race.
+    void setRaceSetup(const RaceSetup& setup) { raceSetup = setup; }
+    const RaceSetup& getRaceSetup() const { return raceSetup; }
     // The screen Escape puts over the race (the pause menu, made above the
     // race's layer); without one, Escape does nothing.
     void setPauseState(GameState* state) { pauseState = state; }
@@ -159,6 +164,8 @@ private:
     void fire();
     void playRecordedFrames(unsigned long frameMilliseconds);
     void endRecording(const char* why);   // finishes the recording and keeps the newest replays
+    // The result is due: the player's car has finished, or every computer car has.
+    bool isDecided() const;
 
     // Console commands "b", "c" and "d": bodies that collide but take no
     // part in the race; they stay until the scene is cleared. One table,
@@ -195,9 +202,10 @@ private:
     RaceHud                   hud;              // map, hit points, speed, ammunition, result, combat panels
 
     Physics*                  physics;          // the race's physics world; owned by `race`
-    Car*                      aiCar;            // "aiCar1"; owned by the registry
+    Car*                      aiCar;            // "aiCar1", null in a race without one; owned by the registry
     Car*                      userCar;          // "userCar1"; owned by the registry
     std::string               carName;          // "car1", "car2" or "car3"
+    RaceSetup                 raceSetup;        // the next race's circuit, opponents, laps, difficulty
     GameState*                pauseState;       // pushed by Escape; not owned, may be null
     GameState*                refusedState;     // where a race that cannot start goes; not owned, may be null
     std::string               refusal;          // why the last race could not start; empty when it did

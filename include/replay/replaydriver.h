@@ -33,7 +33,8 @@ public:
     ReplayDriver& operator=(const ReplayDriver&) = delete;
 
     // ---- recording
-    // Starts recording the race (set up with `car` on `stage`) into `path`.
+    // Starts recording the race (set up with `car` on `stage`, with the
+    // world's race setup) into `path`.
     // "" or why it cannot (the race then runs unrecorded).
     std::string record(const std::string& path, const std::string& car, unsigned char stage);
     bool               isRecording() const { return file.isWriting(); }
@@ -55,8 +56,9 @@ public:
 
     // ---- playback
     // The race of `header`: its tuning values applied (the caller keeps and
-    // restores its own), `world` set up on its stage with its car, the
-    // player's car driven by a UserCarBehavior, the other by the computer.
+    // restores its own), `world` set up on its stage by its race setup with
+    // its car, the player's car driven by a UserCarBehavior, the others by
+    // the computer.
     static void setup(RaceWorld& world, const ReplayHeader& header);
     // One recorded frame: its tuning changes, trigger pulls and keys, then its step.
     static void play(RaceWorld& world, const ReplayFrame& frame);

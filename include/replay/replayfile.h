@@ -1,8 +1,8 @@
 // ReplayFile: one recorded race on disk. What set the race up (the program
-// version, the seed of its random generator, the player's car, the stage and
-// the tuning values) and, frame by frame, what drove the player's car: the
-// frame's milliseconds, the six driving keys and a gamepad's steering,
-// throttle and brake amounts, the chase camera's mouse
+// version, the seed of its random generator, the player's car, the stage,
+// the race setup and the tuning values) and, frame by frame, what drove the
+// player's car: the frame's milliseconds, the six driving keys and a gamepad's
+// steering, throttle and brake amounts, the chase camera's mouse
 // motion, each pull of the trigger with its aim, and tuning changes made from
 // the console. After every frame a check byte (the low byte of the race's
 // state hash), after every HASH_INTERVAL frames and at the end the whole
@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "race/racesetup.h"
 #include "race/tuning.h"
 
 struct ReplayHeader
@@ -30,6 +31,7 @@ struct ReplayHeader
     std::uint64_t seed = 0;         // the race's random generator
     std::string   car;              // the player's car: "car1", "car2" or "car3"
     unsigned char stage = 1;        // 1: Track3, 0: the plain stage
+    RaceSetup     setup;            // circuit, opponents, laps, difficulty
     std::array<float, Tuning::COUNT> tuning{};   // every tuning value when the race began
 };
 
@@ -65,7 +67,7 @@ class ReplayFile
 {
 public:
     static const char          MAGIC[8];              // "RVREPLAY"
-    static constexpr std::uint16_t FORMAT_VERSION = 2;   // 2: the analog amounts
+    static constexpr std::uint16_t FORMAT_VERSION = 3;   // 2: the analog amounts; 3: the race setup
     static constexpr unsigned  HASH_INTERVAL = 60;    // frames between two whole hashes
     static constexpr unsigned  MAX_FRAME_MS = 250;    // the race's longest frame
     static constexpr std::size_t MAX_FILE_BYTES = 64u << 20;   // larger is refused unread
@@ -96,7 +98,8 @@ public:
 
     // The header of a race that starts now: this program's version and
     // every current tuning value.
-    static ReplayHeader headerNow(std::uint64_t seed, const std::string& car, unsigned char stage);
+    static ReplayHeader headerNow(std::uint64_t seed, const std::string& car, unsigned char stage,
+                                  const RaceSetup& setup = RaceSetup());
 
     // ---- what a read file holds (and what a written one has had)
     ReplayHeader               header;

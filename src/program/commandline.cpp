@@ -9,6 +9,7 @@
 
 #include "core/version.h"
 #include "race/carroster.h"
+#include "race/racesetup.h"
 #include "race/tuning.h"
 
 
@@ -77,6 +78,19 @@ CommandLine::CommandLine()
         ->check(raceSeconds())->needs(headlessFlag)->excludes(replayOption)->capture_default_str();
     app->add_option("--seed", headlessOptions.seed, "Seed of the race's random generator")
         ->check(raceSeed())->needs(headlessFlag)->excludes(replayOption)->capture_default_str();
+    app->add_option("--opponents", headlessOptions.setup.opponents,
+                    "Computer cars in a headless race (0 races the player's car alone)")
+        ->check(CLI::Range(RaceSetup::MIN_OPPONENTS, RaceSetup::MAX_OPPONENTS))->needs(headlessFlag)
+        ->excludes(replayOption)->capture_default_str();
+    app->add_option("--laps", headlessOptions.setup.laps, "Laps of a headless race")
+        ->check(CLI::Range(RaceSetup::MIN_LAPS, RaceSetup::MAX_LAPS))->needs(headlessFlag)
+        ->excludes(replayOption)->capture_default_str();
+    app->add_option_function<std::string>("--difficulty",
+        [this](const std::string& text) { RaceSetup::parseDifficulty(text, headlessOptions.setup.difficulty); },
+        "The computer drivers' level in a headless race (stored and reported; every level drives as normal "
+        "for now)")
+        ->check(CLI::IsMember({ "easy", "normal", "hard" }, CLI::ignore_case))->type_name("easy|normal|hard")
+        ->default_str("normal")->needs(headlessFlag)->excludes(replayOption);
     app->add_option("--report", headlessOptions.reportFile, "Writes the race report (JSON) to FILE")
         ->type_name("FILE")->needs(headlessFlag)->excludes(replayOption);
     app->add_flag("--quiet", headlessOptions.quiet, "No summary line after a headless race")

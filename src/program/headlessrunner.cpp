@@ -7,6 +7,7 @@
 #include "race/car.h"
 #include "race/trackdata.h"
 #include "race/icarbehavior.h"
+#include "race/racestandings.h"
 #include "race/raceworld.h"
 #include "race/tuningscope.h"
 #include "replay/replaydriver.h"
@@ -58,6 +59,23 @@ namespace
             err << "ravelin: " << failed << ": " << e.getDescription() << '\n';
             return HeadlessRunner::EXIT_FAILED;
         }
+    }
+
+    // "userCar1 (car1)" or "aiCar2 (computer)"
+    std::string carTitle(const Car* car, const Car* userCar, const std::string& carName)
+    {
+        return car->getName() + " (" + (car == userCar ? carName : std::string("computer")) + ")";
+    }
+
+    // "4919 frames in 0.42 s, 186x real time; seed 7, final hash 83f4c3996c87916e"
+    std::string figures(const RaceWorld& world, double wall, std::uint64_t seed, std::uint64_t hash)
+    {
+        const double simulated = world.getElapsedMs() / 1000.0;
+        char text[192];
+        std::snprintf(text, sizeof(text), "%lu frames in %.2f s, %.0fx real time; seed %llu, final hash %016llx",
+                      world.getFrameCount(), wall, wall > 0 ? simulated / wall : 0.0,
+                      static_cast<unsigned long long>(seed), static_cast<unsigned long long>(hash));
+        return text;
     }
 }
 
@@ -123,13 +141,16 @@ int HeadlessRunner::race(Ogre::SceneManager* sceneManager, const HeadlessOptions
     const Clock::time_point start = Clock::now();
 
     RaceWorld world(sceneManager, options.seed);
-    world.setupRace(1, RaceWorld::carSceneFile(options.car), new AICarBehavior(), new AICarBehavior());
+    world.setupRace(1, options.setup, RaceWorld::carSceneFile(options.car), new AICarBehavior(), new AICarBehavior());
     Car* userCar = world.getUserCar();
     Car* aiCar = world.getAiCar();
+    const std::vector<Car*>& cars = world.getCars();
     // Each weapon fires at whoever shot its car last; here each starts
-    // aimed at the other car, so the race has shooting from the first pickup.
-    userCar->getBehavior()->onShotBy(aiCar);
-    aiCar->getBehavior()->onShotBy(userCar);
+    // aimed at the next car of the grid (the last at the player's), so the
+    // race has shooting from the first pickup.
+    if (cars.size() > 1)
+        for (size_t i = 0; i < cars.size(); ++i)
+            cars[i]->getBehavior()->onShotBy(cars[(i + 1) % cars.size()]);
 
     RaceReport report(world);
     const unsigned long long limitMs = static_cast<unsigned long long>(options.seconds * 1000.0 + 0.5);
@@ -138,11 +159,17 @@ int HeadlessRunner::race(Ogre::SceneManager* sceneManager, const HeadlessOptions
     {
         world.step(RaceWorld::FRAME_MS);
         report.afterFrame();
-        // Both finishing in one frame: the player's car wins, as on the HUD.
-        if (userCar->isFinished())
-            winner = userCar;
-        else if (aiCar->isFinished())
-            winner = aiCar;
+        // Decided as the result panel decides: the player's car has finished,
+        // or every computer car has. The winner is the first to finish; both
+        // finishing in one frame, the player's car wins, as on the HUD.
+        bool computersDone = cars.size() > 1;
+        for (size_t i = 1; i < cars.size(); ++i)
+            computersDone = computersDone && cars[i]->isFinished();
+        if (userCar->isFinished() || computersDone)
+        {
+            const Car* leader = report.getOrder().front();
+            winner = leader->isFinished() ? leader : nullptr;
+        }
         if (winner)
             break;
     }
@@ -173,22 +200,34 @@ int HeadlessRunner::race(Ogre::SceneManager* sceneManager, const HeadlessOptions
     if (!options.quiet)
     {
         char line[512];
-        const Car* other = winner == userCar ? aiCar : userCar;
-        if (winner)
+        const std::string wallFigures = figures(world, wall, options.seed, hash);
+        if (options.setup != RaceSetup())
+        {
+            // A race of its own setup: the setup, then the order.
+            std::string order;
+            for (const Car* car : report.getOrder())
+                order += (order.empty() ? "" : ", ") + car->getName();
+            if (winner)
+                std::snprintf(line, sizeof(line), "%s won at %.2f s (%s; order %s); %s",
+                              carTitle(winner, userCar, options.car).c_str(), simulated,
+                              options.setup.describe().c_str(), order.c_str(), wallFigures.c_str());
+            else
+                std::snprintf(line, sizeof(line), "time ran out at %.2f s: nobody finished (%s; order %s); %s",
+                              simulated, options.setup.describe().c_str(), order.c_str(), wallFigures.c_str());
+        }
+        else if (winner)
+        {
+            const Car* other = winner == userCar ? aiCar : userCar;
             std::snprintf(line, sizeof(line),
-                          "%s won at %.2f s (%s passed %d of %d gates); %lu frames in %.2f s, %.0fx real time; "
-                          "seed %llu, final hash %016llx",
-                          winner == userCar ? ("userCar1 (" + options.car + ")").c_str() : "aiCar1 (computer)",
-                          simulated, other->getName().c_str(), gatesPassed(other), world.getTrack()->getGateCount(), world.getFrameCount(), wall,
-                          wall > 0 ? simulated / wall : 0.0, static_cast<unsigned long long>(options.seed),
-                          static_cast<unsigned long long>(hash));
+                          "%s won at %.2f s (%s passed %d of %d gates); %s",
+                          carTitle(winner, userCar, options.car).c_str(), simulated, other->getName().c_str(),
+                          gatesPassed(other), world.getTrack()->getGateCount(), wallFigures.c_str());
+        }
         else
             std::snprintf(line, sizeof(line),
-                          "time ran out at %.2f s: no car passed all %d gates (userCar1 %d, aiCar1 %d); "
-                          "%lu frames in %.2f s, %.0fx real time; seed %llu, final hash %016llx",
-                          simulated, world.getTrack()->getGateCount(), gatesPassed(userCar), gatesPassed(aiCar), world.getFrameCount(), wall,
-                          wall > 0 ? simulated / wall : 0.0, static_cast<unsigned long long>(options.seed),
-                          static_cast<unsigned long long>(hash));
+                          "time ran out at %.2f s: no car passed all %d gates (userCar1 %d, aiCar1 %d); %s",
+                          simulated, world.getTrack()->getGateCount(), gatesPassed(userCar), gatesPassed(aiCar),
+                          wallFigures.c_str());
         out << line << '\n';
     }
     return winner ? EXIT_FINISHED : EXIT_TIME_OUT;

@@ -2,11 +2,14 @@
 
 #include "core/version.h"
 #include "race/car.h"
+#include "race/carroster.h"
 #include "race/raceledger.h"
+#include "race/racestandings.h"
 #include "race/raceworld.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace
@@ -38,12 +41,13 @@ namespace
 RaceReport::RaceReport(const RaceWorld& world)
     : world(world), wallSeconds(0), winner(nullptr)
 {
-    const Car* both[2] = { world.getUserCar(), world.getAiCar() };
-    for (int i = 0; i < 2; ++i)
+    for (const Car* car : world.getCars())
     {
-        cars[i].car = both[i];
-        cars[i].last = both[i]->getWorldPosition();
-        cars[i].respawns = both[i]->getRespawnCount();
+        Watch watch;
+        watch.car = car;
+        watch.last = car->getWorldPosition();
+        watch.respawns = car->getRespawnCount();
+        cars.push_back(watch);
     }
     samples.push_back({ 0.0, world.stateHash() });
 }
@@ -94,6 +98,14 @@ double RaceReport::getTopSpeed(const Car* car) const
     return watch ? watch->topSpeed : 0.0;
 }
 
+std::vector<const Car*> RaceReport::getOrder() const
+{
+    std::vector<const Car*> all;
+    for (const Watch& watch : cars)
+        all.push_back(watch.car);
+    return RaceStandings::order(all);
+}
+
 std::string RaceReport::toJson() const
 {
     const double simulated = world.getElapsedMs() / 1000.0;
@@ -107,6 +119,14 @@ std::string RaceReport::toJson() const
     report["wall_seconds"] = wallSeconds;
     report["speedup"] = wallSeconds > 0 ? simulated / wallSeconds : 0.0;
     report["winner"] = winner ? json(winner->getName()) : json(nullptr);
+    const RaceSetup& setup = world.getSetup();
+    report["setup"] = { { "circuit", setup.circuit }, { "opponents", setup.opponents }, { "laps", setup.laps },
+                        { "difficulty", RaceSetup::difficultyName(setup.difficulty) } };
+    const std::vector<const Car*> order = getOrder();
+    json orderOut = json::array();
+    for (const Car* car : order)
+        orderOut.push_back(car->getName());
+    report["order"] = orderOut;
 
     json carsOut = json::array();
     for (const Watch& watch : cars)
@@ -116,10 +136,20 @@ std::string RaceReport::toJson() const
         json c;
         c["name"] = car->getName();
         c["driver"] = "computer";
-        c["model"] = car == world.getUserCar() ? carName : "computer";
-        c["scene"] = car == world.getUserCar() ? RaceWorld::carSceneFile(carName) : RaceWorld::AI_CAR_SCENE;
+        const int number = static_cast<int>(&watch - &cars.front());   // 0 the player's, n aiCarN
+        const std::string scene = number == 0 ? RaceWorld::carSceneFile(carName) : RaceWorld::opponentSceneFile(number);
+        const CarRosterEntry* model = CarRoster::findByScene(scene);
+        c["model"] = number == 0 ? carName : model ? model->name : "computer";
+        c["scene"] = scene;
+        c["place"] = static_cast<int>(std::find(order.begin(), order.end(), car) - order.begin()) + 1;
         c["finished"] = car->isFinished();
         c["finish_time"] = ledger.getFinishTime() >= 0 ? json(round3(ledger.getFinishTime())) : json(nullptr);
+        c["laps"] = car->getLapsDone();
+        json laps = json::array();
+        for (float lap : ledger.getLapTimes())
+            laps.push_back(round3(lap));
+        c["lap_times"] = laps;
+        c["best_lap"] = ledger.getBestLap() >= 0 ? json(round3(ledger.getBestLap())) : json(nullptr);
         c["distance"] = round3(watch.distance);
         c["top_speed"] = round3(watch.topSpeed);
         c["top_speed_mph"] = round3(watch.topSpeed * Car::MPH_PER_UNIT);

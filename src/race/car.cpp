@@ -1,5 +1,6 @@
 #include "race/car.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <cstdio>
@@ -41,7 +42,7 @@ Car::Car(std::string carName)
       superNode(nullptr), track(nullptr), chassisNode(nullptr),
       maxVelocity(0.0f), maxAccel(0.0f), mass(0.0f), power(0.0f), drag(SHARED_DRAG), steering(UserCarBehavior::STEER_FRACTION),
       topSpeed(0.0f),
-      hitPoints(100.0f), maxHitPoints(100.0f), checkpointMask(0), finished(false),
+      hitPoints(100.0f), maxHitPoints(100.0f), checkpointMask(0), finished(false), lapCount(1), lapsDone(0),
       deadTime(0.0f), wallTime(0.0f), fireTime(0.0f), fired(false), ammo(0),
       wallCooldown(false), behavior(nullptr), alive(true), boost(false),
       ledger(this),
@@ -223,11 +224,17 @@ void Car::message(std::string event)
             for (int index = 0; index < 32; ++index)
                 if (passed & (1u << index))
                     ledger.recordGate(index);
-            if (track && track->getGateCount() > 0 && checkpointMask == track->allGatesMask())
+            if (track && track->getGateCount() > 0 && checkpointMask == track->allGatesMask() && !finished)
             {
-                if (!finished)
+                ++lapsDone;
+                ledger.recordLap();
+                if (lapsDone >= lapCount)
+                {
                     ledger.recordFinish();
-                finished = true;
+                    finished = true;
+                }
+                else
+                    checkpointMask = 0;   // the next lap passes every gate again
             }
         }
     }
@@ -240,6 +247,11 @@ void Car::message(std::string event)
         ledger.recordWreck(getWorldPosition());
         CarController::getSingletonPtr()->wreck(this);
     }
+}
+
+void Car::setLapCount(int laps)
+{
+    lapCount = std::max(1, laps);
 }
 
 void Car::handleEvent(Publisher* sender, IEventArgs* args)

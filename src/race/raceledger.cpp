@@ -83,6 +83,32 @@ void RaceLedger::recordGate(int index)
     gates.push_back(Gate{ clock, index, getLife() });
 }
 
+void RaceLedger::recordLap()
+{
+    lapEnds.push_back(clock);
+}
+
+std::vector<float> RaceLedger::getLapTimes() const
+{
+    std::vector<float> times;
+    float start = 0.0f;
+    for (float end : lapEnds)
+    {
+        times.push_back(end - start);
+        start = end;
+    }
+    return times;
+}
+
+float RaceLedger::getBestLap() const
+{
+    float best = -1.0f;
+    for (float time : getLapTimes())
+        if (best < 0.0f || time < best)
+            best = time;
+    return best;
+}
+
 void RaceLedger::recordFinish()
 {
     if (finishTime < 0.0f)

@@ -4,6 +4,7 @@
 #include "core/names.h"
 #include "physics/collisiongroups.h"
 #include "physics/physics.h"
+#include "race/aicarbehavior.h"
 #include "race/bulletcontroller.h"
 #include "race/car.h"
 #include "race/carcontroller.h"
@@ -45,6 +46,7 @@ RaceWorld::~RaceWorld()
     delete ObjectManager::peekSingletonPtr();
     userCar = nullptr;
     aiCar = nullptr;
+    cars.clear();
     userDriver = nullptr;
     track.reset();
     stageLoader.reset();
@@ -62,8 +64,39 @@ std::string RaceWorld::carSceneFile(const std::string& name)
 void RaceWorld::setupRace(unsigned char stage, const std::string& userSceneFile,
                           ICarBehavior* userBehavior, ICarBehavior* aiBehavior)
 {
+    setupRace(stage, RaceSetup(), userSceneFile, userBehavior, aiBehavior);
+}
+
+Ogre::Vector3 RaceWorld::gridPlace(int slot)
+{
+    // Rows ROW_GAP apart, the right-hand column (the centre line's) a car
+    // length behind the left one.
+    const float ROW_GAP = 7.0f, STAGGER = 2.0f, LEFT = 3.0f, RIGHT = 0.0f, FRONT = -2.0f;
+    const int row = slot / 2;
+    const bool right = slot % 2 == 1;
+    return Ogre::Vector3(FRONT + row * ROW_GAP + (right ? STAGGER : 0.0f), 2.0f, right ? RIGHT : LEFT);
+}
+
+std::string RaceWorld::opponentSceneFile(int number)
+{
+    if (number >= 2 && number < 2 + CarRoster::PLAYER_CAR_COUNT)
+        return CarRoster::player(number - 2).sceneFile;
+    return AI_CAR_SCENE;
+}
+
+void RaceWorld::setupRace(unsigned char stage, const RaceSetup& wanted, const std::string& userSceneFile,
+                          ICarBehavior* userBehavior, ICarBehavior* aiBehavior)
+{
     std::unique_ptr<ICarBehavior> userDriver(userBehavior);
     std::unique_ptr<ICarBehavior> aiDriver(aiBehavior);
+    setup = wanted;
+    const std::string setupProblem = setup.problem();
+    if (!setupProblem.empty())
+    {
+        Log::line(WORLD_SPEAKER, "cannot race " + setupProblem + "; racing " + RaceSetup().describe());
+        setup = RaceSetup();
+    }
+
     // Loaded now so that the first shot does not stall on the mesh.
     if (!sceneManager->hasEntity("Bullet1"))
         sceneManager->createEntity("Bullet1", "BULLET.mesh");
@@ -79,11 +112,26 @@ void RaceWorld::setupRace(unsigned char stage, const std::string& userSceneFile,
         throw Unraceable(problem);
     }
 
-    userCar = addCar("userCar1", userDriver.release(), userSceneFile, Ogre::Vector3(0, 2, 0));
-    if (stage == 0)
-        aiCar = addCar("aiCar1", aiDriver.release(), AI_CAR_SCENE, Ogre::Vector3(-3, 2, 0), false);
-    else
-        aiCar = addCar("aiCar1", aiDriver.release(), AI_CAR_SCENE, Ogre::Vector3(-2, 2, 3));
+    // The player's car first, then the opponents by number: the registry's
+    // order, which the state hash follows.
+    const int opponents = setup.opponents;
+    userCar = addCar("userCar1", userDriver.release(), userSceneFile,
+                     stage == 0 || opponents == 0 ? Ogre::Vector3(0, 2, 0) : gridPlace(opponents));
+    cars.assign(1, userCar);
+    aiCar = nullptr;
+    for (int number = 1; number <= opponents; ++number)
+    {
+        ICarBehavior* driver = number == 1 ? aiDriver.release() : new AICarBehavior();
+        const std::string name = "aiCar" + std::to_string(number);
+        Car* car = stage == 0
+            ? addCar(name, driver, opponentSceneFile(number), Ogre::Vector3(-3, 2, 4.0f * (number - 1)), false)
+            : addCar(name, driver, opponentSceneFile(number), gridPlace(number - 1));
+        if (number == 1)
+            aiCar = car;
+        cars.push_back(car);
+    }
+    for (Car* car : cars)
+        car->setLapCount(setup.laps);
     if (!carProblems.empty())
         throw Unraceable(carProblems);
 }

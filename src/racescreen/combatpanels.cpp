@@ -55,6 +55,8 @@ float CombatPanels::raceClock(const Car* player, const Car* computer, bool decid
         float first = -1.0f;
         for (const Car* car : { player, computer })
         {
+            if (!car)
+                continue;
             const float finish = car->getLedger().getFinishTime();
             if (finish >= 0.0f && (first < 0.0f || finish < first))
                 first = finish;
@@ -121,7 +123,10 @@ void CombatPanels::hideRecap()
 
 void CombatPanels::showStats(const Car* player, const Car* computer, float resultWidth)
 {
-    const CombatSummary::Rows rows = CombatSummary::stats(player->getLedger(), computer->getLedger(), gateCount);
+    // A race without a computer car: nobody else's account to set against ours.
+    static const RaceLedger NOBODY(nullptr);
+    const CombatSummary::Rows rows = CombatSummary::stats(player->getLedger(),
+                                                          computer ? computer->getLedger() : NOBODY, gateCount);
     // Left of the centred result panel, as wide as the room there allows.
     const Ogre::Real room = (windowWidth - resultWidth) / 2 - STATS_MARGIN;
     const Ogre::Real width = std::max(MIN_WIDTH, std::min(STATS_WIDTH, room));

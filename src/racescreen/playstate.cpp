@@ -205,7 +205,9 @@ void PlayState::enter()
     shotsFired = 0;
     Ogre::SceneNode* chassis = userCar->getChassisNode();
     startPosition = chassis ? chassis->_getDerivedPosition() : Ogre::Vector3::ZERO;
-    Log::line(SPEAKER, "race ready on stage " + std::to_string(stage) + " with " + carName);
+    const RaceSetup& setup = race->getSetup();
+    Log::line(SPEAKER, "race ready on stage " + std::to_string(stage) + " with " + carName +
+                           (setup == RaceSetup() ? std::string() : " (" + setup.describe() + ")"));
 }
 
 // The stage's track files or a car's files cannot make a race (the world
@@ -261,7 +263,7 @@ void PlayState::setupRace()
         ReplayDriver::setup(*race, replay->header);
     else
     {
-        race->setupRace(built, file, new UserCarBehavior(), new AICarBehavior());
+        race->setupRace(built, raceSetup, file, new UserCarBehavior(), new AICarBehavior());
         // Every race the player drives is recorded; one that cannot be still runs.
         const std::string folder = ReplayDriver::folder();
         std::error_code error;
@@ -289,8 +291,8 @@ void PlayState::setupRace()
         farSky = new FarSky(sceneManager, raceCamera.getCamera(), SKY_MATERIAL,
                             Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME);
 
-    DrawOrder::drawFirst(userCar->getSuperNode());
-    DrawOrder::drawFirst(aiCar->getSuperNode());
+    for (Car* car : race->getCars())
+        DrawOrder::drawFirst(car->getSuperNode());
 
     raceCamera.followChassis(userCar->getChassisNode(), userCar->getName());
 
@@ -434,7 +436,7 @@ bool PlayState::frameRenderingQueued(const Ogre::FrameEvent& event)
 {
     trayManager->frameRendered(event);
 
-    if ((userCar->isFinished() || aiCar->isFinished()) && !raceOver)
+    if (isDecided() && !raceOver)
     {
         sceneManager->getParticleSystem(FIREWORKS)->setVisible(true);
         hud.showResult(resultLines(userCar->isFinished()));
@@ -446,7 +448,18 @@ bool PlayState::frameRenderingQueued(const Ogre::FrameEvent& event)
 
 void PlayState::pause()
 {
-    hud.hide(userCar->isFinished() || aiCar->isFinished());
+    hud.hide(isDecided());
+}
+
+bool PlayState::isDecided() const
+{
+    if (userCar->isFinished())
+        return true;
+    const std::vector<Car*>& cars = race->getCars();
+    bool computersDone = cars.size() > 1;
+    for (size_t i = 1; i < cars.size(); ++i)
+        computersDone = computersDone && cars[i]->isFinished();
+    return computersDone;
 }
 
 void PlayState::resume()

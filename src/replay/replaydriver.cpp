@@ -55,7 +55,7 @@ std::string ReplayDriver::record(const std::string& finalPath, const std::string
 {
     path = finalPath;
     frame = ReplayFrame();
-    const ReplayHeader header = ReplayFile::headerNow(world.getSeed(), car, stage);
+    const ReplayHeader header = ReplayFile::headerNow(world.getSeed(), car, stage, world.getSetup());
     tuning = header.tuning;
     lastHash = world.stateHash();
     return file.create(path + PART, header);
@@ -145,7 +145,8 @@ void ReplayDriver::setup(RaceWorld& world, const ReplayHeader& header)
 {
     for (int i = 0; i < Tuning::COUNT; ++i)
         Tuning::setValue(static_cast<Tuning::Id>(i), header.tuning[i]);
-    world.setupRace(header.stage, RaceWorld::carSceneFile(header.car), new UserCarBehavior(), new AICarBehavior());
+    world.setupRace(header.stage, header.setup, RaceWorld::carSceneFile(header.car), new UserCarBehavior(),
+                    new AICarBehavior());
 }
 
 void ReplayDriver::play(RaceWorld& world, const ReplayFrame& frame)

@@ -119,9 +119,11 @@ namespace
     };
 }
 
-ReplayHeader ReplayFile::headerNow(std::uint64_t seed, const std::string& car, unsigned char stage)
+ReplayHeader ReplayFile::headerNow(std::uint64_t seed, const std::string& car, unsigned char stage,
+                                   const RaceSetup& setup)
 {
     ReplayHeader header;
+    header.setup = setup;
     header.programVersion = Version::NUMBER;
     header.seed = seed;
     header.car = car;
@@ -183,6 +185,14 @@ std::string ReplayFile::parse(const std::string& bytes)
         readHeader.stage = static_cast<unsigned char>(r.u8("the stage"));
         if (readHeader.stage > 1)
             r.corrupt("no stage " + std::to_string(readHeader.stage), stageAt);
+        const std::size_t setupAt = r.offset();
+        readHeader.setup.circuit = r.text("the circuit");
+        readHeader.setup.opponents = static_cast<int>(r.u8("the race setup"));
+        readHeader.setup.laps = static_cast<int>(r.u8("the race setup"));
+        readHeader.setup.difficulty = static_cast<RaceSetup::Difficulty>(r.u8("the race setup"));
+        const std::string setupProblem = readHeader.setup.problem();
+        if (!setupProblem.empty())
+            r.corrupt("the race setup has " + setupProblem, setupAt);
         const std::size_t countAt = r.offset();
         const unsigned tuningCount = r.u8("the tuning values");
         if (tuningCount != Tuning::COUNT)
@@ -328,6 +338,10 @@ std::string ReplayFile::create(const std::string& path, const ReplayHeader& newH
     putInt(bytes, header.seed, 8);
     putText(bytes, header.car.substr(0, MAX_TEXT_LENGTH));
     put8(bytes, header.stage);
+    putText(bytes, header.setup.circuit.substr(0, MAX_TEXT_LENGTH));
+    put8(bytes, static_cast<unsigned>(header.setup.opponents));
+    put8(bytes, static_cast<unsigned>(header.setup.laps));
+    put8(bytes, header.setup.difficulty);
     put8(bytes, Tuning::COUNT);
     for (float value : header.tuning)
         putFloat(bytes, value);

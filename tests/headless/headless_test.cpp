@@ -4,9 +4,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <string>
 
@@ -90,6 +92,79 @@ TEST(HeadlessRace, FinishedRaceReportAgreesWithTheRace)
     EXPECT_GT(r["cars"][0]["shots_fired"].get<int>() + r["cars"][1]["shots_fired"].get<int>(), 0);
 }
 
+// Six cars, three laps: the race ends when the player's car (driven by the
+// computer's driver here) has done its laps or every computer car has; the
+// report lists every car, the finished ones first in the order of their
+// finish times, then the others by their place on the road.
+TEST(HeadlessRace, FieldOfSixOverThreeLapsIsReportedInFinishingOrder)
+{
+    const std::string report = scratch("field.json");
+    const std::string err = scratch("err_field.txt");
+    const GameRun run = runGame("--headless --opponents 5 --laps 3 --difficulty hard --seed 3 --report '" +
+                                report + "'", err);
+    ASSERT_EQ(0, run.status) << run.out << readFile(err);
+    EXPECT_NE(std::string::npos, run.out.find("Track3, 5 opponents, 3 laps, Hard")) << run.out;
+    const nlohmann::json r = nlohmann::json::parse(readFile(report));
+    std::remove(report.c_str());
+    std::remove(err.c_str());
+
+    EXPECT_EQ(5, r["setup"]["opponents"]);
+    EXPECT_EQ(3, r["setup"]["laps"]);
+    EXPECT_EQ("Hard", r["setup"]["difficulty"]);
+    ASSERT_EQ(6u, r["cars"].size());
+    ASSERT_EQ(6u, r["order"].size());
+    std::set<std::string> names, models;
+    std::map<std::string, nlohmann::json> byName;
+    for (const nlohmann::json& car : r["cars"])
+    {
+        names.insert(car["name"].get<std::string>());
+        models.insert(car["scene"].get<std::string>());
+        byName[car["name"]] = car;
+    }
+    EXPECT_EQ((std::set<std::string>{ "userCar1", "aiCar1", "aiCar2", "aiCar3", "aiCar4", "aiCar5" }), names);
+    EXPECT_EQ(4u, models.size());   // the four models; the fifth opponent repeats the first's
+
+    EXPECT_EQ(r["winner"], r["order"][0]);
+    bool userFinished = false;
+    int finishedCars = 0;
+    double lastFinish = 0;
+    bool racingSeen = false;
+    for (size_t place = 0; place < 6; ++place)
+    {
+        const nlohmann::json& car = byName[r["order"][place].get<std::string>()];
+        SCOPED_TRACE(car["name"].get<std::string>());
+        EXPECT_EQ(static_cast<int>(place) + 1, car["place"].get<int>());
+        if (car["finished"].get<bool>())
+        {
+            EXPECT_FALSE(racingSeen) << "a finished car behind one still racing";
+            const double finish = car["finish_time"];
+            EXPECT_GE(finish, lastFinish);
+            lastFinish = finish;
+            ++finishedCars;
+            userFinished = userFinished || car["name"] == "userCar1";
+            // Three laps, each a lap of Track3, adding up to the finish time.
+            ASSERT_EQ(3u, car["lap_times"].size());
+            EXPECT_EQ(3, car["laps"].get<int>());
+            double total = 0;
+            for (const nlohmann::json& lap : car["lap_times"])
+            {
+                EXPECT_GT(lap.get<double>(), 30.0);
+                total += lap.get<double>();
+            }
+            EXPECT_NEAR(finish, total, 0.01);
+            EXPECT_NEAR(car["best_lap"].get<double>(), *std::min_element(car["lap_times"].begin(), car["lap_times"].end()), 1e-9);
+        }
+        else
+        {
+            racingSeen = true;
+            EXPECT_LT(car["laps"].get<int>(), 3);
+        }
+    }
+    // The race stopped at its result: the player's finish, or the last computer car's.
+    EXPECT_TRUE(userFinished || finishedCars == 5) << finishedCars;
+    EXPECT_GE(finishedCars, 1);
+}
+
 TEST(HeadlessRace, TimeLimitEndsTheRaceWithStatusThree)
 {
     const std::string err = scratch("err_timeout.txt");
@@ -110,6 +185,11 @@ TEST(HeadlessRace, BadOptionsAreRefusedWithOneLineAndStatusTwo)
         { "--headless --seed many", "--seed" },
         { "--car car2",             "--headless" },   // a race option without the race
         { "--headless --report",    "--report" },
+        { "--headless --opponents 6", "--opponents" },
+        { "--headless --laps 0",    "--laps" },
+        { "--headless --difficulty brutal", "--difficulty" },
+        { "--laps 2",               "--headless" },
+        { "--replay race.replay --headless --opponents 3", "--opponents" },   // the file holds the setup
     };
     const std::string err = scratch("err_bad.txt");
     for (const auto& row : rows)

@@ -112,6 +112,51 @@ TEST_F(CarRules, RespawnAfterFourSecondsClearsTheMaskButNotFinished)
     EXPECT_TRUE(car->isFinished());
 }
 
+TEST_F(CarRules, EachLapPassesEveryGateAgainAndTheLastLapFinishes)
+{
+    // After each run of the eight gates: laps done, the mask left, finished.
+    struct Row { int laps; std::vector<int> lapsDone; std::vector<int> mask; int finishedAfter; };
+    const Row rows[] = {
+        { 1, { 1, 1 }, { 255, 255 }, 1 },          // one lap: the race as it always was
+        { 3, { 1, 2, 3, 3 }, { 0, 0, 255, 255 }, 3 },
+        { 5, { 1, 2, 3, 4, 5 }, { 0, 0, 0, 0, 255 }, 5 },
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.laps);
+        Car fresh("lapCar" + std::to_string(row.laps));   // its own super node
+        fresh.init(world.getSceneManager(), world.getTrack(), nullptr);
+        fresh.setLapCount(row.laps);
+        for (size_t run = 0; run < row.lapsDone.size(); ++run)
+        {
+            for (int bit = 1; bit <= 128; bit <<= 1)
+                fresh.message("Check" + std::to_string(bit));
+            EXPECT_EQ(row.lapsDone[run], fresh.getLapsDone()) << "run " << run;
+            EXPECT_EQ(row.mask[run], fresh.getCheckpointMask()) << "run " << run;
+            EXPECT_EQ(static_cast<int>(run) + 1 >= row.finishedAfter, fresh.isFinished()) << "run " << run;
+        }
+        EXPECT_EQ(static_cast<size_t>(row.laps), fresh.getLedger().getLapEnds().size());
+    }
+
+    // A respawn mid-lap clears that lap's gates, not the laps done.
+    car->setLapCount(2);
+    for (int bit = 1; bit <= 128; bit <<= 1)
+        send("Check" + std::to_string(bit));
+    send("Check1");
+    send("Check2");
+    send("TakeDamage_Bullet", 10);
+    car->update(4000);
+    ASSERT_TRUE(car->isAlive());
+    EXPECT_EQ(1, car->getLapsDone());
+    EXPECT_EQ(0, car->getCheckpointMask());
+    for (int bit = 1; bit <= 64; bit <<= 1)
+        send("Check" + std::to_string(bit));
+    EXPECT_FALSE(car->isFinished());
+    send("Check128");
+    EXPECT_TRUE(car->isFinished());
+    EXPECT_EQ(2, car->getLapsDone());
+}
+
 TEST_F(CarRules, FiringNeedsAmmunitionAndHalfASecond)
 {
     EXPECT_FALSE(car->canFire());   // no ammunition

@@ -64,10 +64,10 @@ namespace
     // left trigger), the trigger pulled every second along the car's nose,
     // the camera moved, and the shot speed changed from the console mid-race.
     // Frames alternate 16 and 17 ms as a 60 Hz display gives them.
-    void recordRace(const std::string& path)
+    void recordRace(const std::string& path, const RaceSetup& setup = RaceSetup())
     {
         RaceWorld world(headless::sceneManager(), SEED);
-        world.setupRace(1, RaceWorld::carSceneFile("car2"), new UserCarBehavior(), new AICarBehavior());
+        world.setupRace(1, setup, RaceWorld::carSceneFile("car2"), new UserCarBehavior(), new AICarBehavior());
         ReplayDriver driver(world);
         ASSERT_EQ("", driver.record(path, "car2", 1));
         DrivingKeys keys;
@@ -131,6 +131,16 @@ namespace
         }
         static void TearDownTestSuite() { std::remove(path.c_str()); }
 
+        // Three opponents over two laps: a field the header must bring back.
+        static RaceSetup field()
+        {
+            RaceSetup setup;
+            setup.opponents = 3;
+            setup.laps = 2;
+            setup.difficulty = RaceSetup::EASY;
+            return setup;
+        }
+
         // Replays `file` in process as the headless check does.
         static ReplayDriver::Check check(const ReplayFile& file)
         {
@@ -192,6 +202,26 @@ TEST_F(Replay, RecordedRaceReplaysBitForBit)
     EXPECT_EQ(0, run.status) << run.out << readFile(err);
     EXPECT_EQ(0u, run.out.find("replay verified: 900 frames")) << run.out;
     std::remove(err.c_str());
+}
+
+TEST_F(Replay, FieldRaceReplaysBitForBit)
+{
+    const std::string fieldPath = scratch("field.replay");
+    recordRace(fieldPath, field());
+    ReplayFile file;
+    ASSERT_EQ("", file.load(fieldPath));
+    EXPECT_TRUE(file.header.setup == field()) << file.header.setup.describe();
+
+    RaceWorld world(headless::sceneManager(), file.header.seed);
+    ReplayDriver::setup(world, file.header);
+    ASSERT_EQ(4u, world.getCars().size());
+    EXPECT_EQ("aiCar3", world.getCars().back()->getName());
+    EXPECT_EQ(2, world.getCars().back()->getLapCount());
+    const ReplayDriver::Check result = ReplayDriver::verify(world, file);
+    Tuning::reset();
+    EXPECT_TRUE(result.verified) << "differs at frame " << result.frame;
+    EXPECT_EQ(static_cast<std::uint32_t>(FRAMES), result.frame);
+    std::remove(fieldPath.c_str());
 }
 
 // Keys are read by the car's behaviour after the frame's physics step, so a

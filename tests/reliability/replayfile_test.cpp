@@ -56,7 +56,8 @@ TEST(CorruptReplayFile, IsRefusedWithOneReasonAndNothingKept)
     ASSERT_EQ(200, good.frames[0].throttle);
 
     const size_t v = std::strlen(Version::NUMBER);   // the program version's length
-    const size_t car = 20 + v, stage = 24 + v, tuning = 25 + v;
+    const size_t car = 20 + v, stage = 24 + v, circuit = 25 + v;   // circuit: its length, then "Track3"
+    const size_t opponents = 32 + v, laps = 33 + v, difficulty = 34 + v, tuning = 35 + v;
     const size_t f = good.frameOffsets[0];                   // the first frame
     const size_t end = valid.size() - 13;                    // the end mark
 
@@ -69,10 +70,16 @@ TEST(CorruptReplayFile, IsRefusedWithOneReasonAndNothingKept)
         { "empty file",              [](std::string& b) { b.clear(); },                       "not a Ravelin replay" },
         { "another kind of file",    [](std::string& b) { b = reliability::garbage(300); },   "not a Ravelin replay" },
         { "wrong mark",              [](std::string& b) { b[0] = 'X'; },                      "not a Ravelin replay" },
-        { "an older format version", [](std::string& b) { b[8] = 1; },                        "replay format 1" },
+        { "another format version",  [](std::string& b) { b[8] = 4; },                        "replay format 4" },
+        { "the format before setups", [](std::string& b) { b[8] = 2; },                       "replay format 2" },
         { "another program version", [](std::string& b) { b[11] = '9'; },                     "recorded by ravelin 9" },
         { "unknown car",             [&](std::string& b) { b[car + 3] = '9'; },               "no car is called 'car9'" },
         { "unknown stage",           [&](std::string& b) { b[stage] = 7; },                   "no stage 7" },
+        { "unknown circuit",         [&](std::string& b) { b[circuit + 6] = '9'; },           "no circuit is called 'Track9'" },
+        { "circuit length",          [&](std::string& b) { b[circuit] = 0; },                 "the circuit has length 0" },
+        { "too many opponents",      [&](std::string& b) { b[opponents] = 6; },               "6 opponents" },
+        { "no laps",                 [&](std::string& b) { b[laps] = 0; },                    "0 laps" },
+        { "unknown difficulty",      [&](std::string& b) { b[difficulty] = 3; },              "no difficulty 3" },
         { "tuning count",            [&](std::string& b) { b[tuning] = 14; },                 "14 tuning values" },
         { "tuning not a number",     [&](std::string& b) { putFloat(b, tuning + 1, NAN); },   "not a finite number" },
         { "tuning out of range",     [&](std::string& b) { putFloat(b, tuning + 1, 1e9f); },  "out of its range" },

@@ -1,0 +1,77 @@
+#include "race/racesetup.h"
+
+#include <algorithm>
+#include <cctype>
+
+const char* const RaceSetup::DEFAULT_CIRCUIT = "Track3";
+
+namespace
+{
+    // Circuits with the track, waypoint, pickup and gate files of a race.
+    const char* const CIRCUITS[] = { RaceSetup::DEFAULT_CIRCUIT };
+
+    std::string plural(int count, const char* one, const char* many)
+    {
+        return std::to_string(count) + " " + (count == 1 ? one : many);
+    }
+}
+
+bool RaceSetup::operator==(const RaceSetup& other) const
+{
+    return circuit == other.circuit && opponents == other.opponents && laps == other.laps &&
+           difficulty == other.difficulty;
+}
+
+bool RaceSetup::isCircuit(const std::string& name)
+{
+    return std::find(std::begin(CIRCUITS), std::end(CIRCUITS), name) != std::end(CIRCUITS);
+}
+
+std::string RaceSetup::problem() const
+{
+    if (!isCircuit(circuit))
+        return "no circuit is called '" + circuit + "'";
+    if (opponents < MIN_OPPONENTS || opponents > MAX_OPPONENTS)
+        return std::to_string(opponents) + " opponents: a race has " + std::to_string(MIN_OPPONENTS) +
+               " to " + std::to_string(MAX_OPPONENTS);
+    if (laps < MIN_LAPS || laps > MAX_LAPS)
+        return std::to_string(laps) + " laps: a race has " + std::to_string(MIN_LAPS) + " to " +
+               std::to_string(MAX_LAPS);
+    if (difficulty > HARD)
+        return "no difficulty " + std::to_string(difficulty);
+    return std::string();
+}
+
+std::string RaceSetup::describe() const
+{
+    return circuit + ", " + plural(opponents, "opponent", "opponents") + ", " + plural(laps, "lap", "laps") +
+           ", " + difficultyName(difficulty);
+}
+
+const char* RaceSetup::difficultyName(Difficulty difficulty)
+{
+    switch (difficulty)
+    {
+    case EASY: return "Easy";
+    case HARD: return "Hard";
+    default:   return "Normal";
+    }
+}
+
+bool RaceSetup::parseDifficulty(const std::string& text, Difficulty& difficulty)
+{
+    std::string lower = text;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (Difficulty level : { EASY, NORMAL, HARD })
+    {
+        std::string name = difficultyName(level);
+        name[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[0])));
+        if (lower == name)
+        {
+            difficulty = level;
+            return true;
+        }
+    }
+    return false;
+}
