@@ -25,6 +25,9 @@ public:
     void drive(Car* car, float torque);
     void steer(Car* car, float fraction);
     void setSteeringAngle(Car* car, Ogre::Radian angle);
+    // All four wheels locked on their axles (held), or free to turn (the
+    // rear ones as handbrakeOff leaves them): the start holds the field.
+    void holdWheels(Car* car, bool held);
     void handbrakeOn(Car* car);
     void handbrakeOff(Car* car);
     void pushDown(Car* car, float magnitude);

@@ -121,6 +121,28 @@ public:
     // Steps FRAME_MS frames for `seconds` of race time.
     void run(float seconds);
 
+    // ---- the start: 3, 2, 1, GO
+    // A race set up by the game counts down before it starts. While it
+    // counts, countdownStep() steps the physics world alone, every car held
+    // on all four brakes: the cars settle on the grid and nobody drives or
+    // updates, so the race clock, the gates and step() start at GO. The
+    // countdown goes in fixed frames (FRAME_MS, the last one what is left),
+    // whatever the display's pace, so a race counts down the same way in the
+    // window, headless and in a replay.
+    static constexpr unsigned long COUNTDOWN_MS = 3000;
+    void startCountdown();
+    bool          isCountingDown() const { return countdownLeft > 0; }
+    unsigned long getCountdownLeft() const { return countdownLeft; }
+    // 3, 2, 1 while counting down; 0 from GO on.
+    int           getCountdownNumber() const;
+    // The length of the next countdown frame; 0 after GO.
+    unsigned long nextCountdownFrame() const;
+    // One countdown frame (nextCountdownFrame()); the last one lets the
+    // brakes go. Nothing after GO.
+    void          countdownStep();
+    // The whole countdown at once (headless races and replays).
+    void          runCountdown();
+
     // What the player holds from now on (keys, a replay frame, a test):
     // handed to the behaviour of the player's car, which drives by it from
     // the next step.
@@ -179,4 +201,5 @@ private:
     unsigned long                         frameCount;    // frames stepped
     unsigned long long                    elapsedMs;     // race time stepped, milliseconds
     std::string                           carProblems;   // why cars added so far cannot race; empty when all can
+    unsigned long                         countdownLeft; // milliseconds to GO; 0 once the race runs
 };

@@ -20,6 +20,7 @@
 #include "core/gamestate.h"
 #include "core/singleton.h"
 #include "race/racesetup.h"
+#include "racescreen/countdowndisplay.h"
 #include "racescreen/drivingkeys.h"
 #include "racescreen/gamepaddriving.h"
 #include "racescreen/mouselook.h"
@@ -130,6 +131,7 @@ public:
     Ogre::SceneNode*     getChaseCameraNode() const { return raceCamera.getChaseNode(); }
     bool                 isFreeCamera() const { return raceCamera.isFree(); }
     bool                 isRaceOver() const { return raceOver; }
+    const CountdownDisplay& getCountdownDisplay() const { return countdownDisplay; }
     const std::string&   getCarName() const { return carName; }
     RaceHud&             getHud() { return hud; }
     Ogre::OverlayElement* getDot() const { return hud.getDot(); }
@@ -166,6 +168,11 @@ private:
     void endRecording(const char* why);   // finishes the recording and keeps the newest replays
     // The result is due: the player's car has finished, or every computer car has.
     bool isDecided() const;
+    // The start: the countdown's fixed frames due in `frameMilliseconds` of
+    // real time, then the numeral and its beep when the number changes.
+    void countDown(unsigned long frameMilliseconds);
+    void announceCountdown();
+    void startRecording();
 
     // Console commands "b", "c" and "d": bodies that collide but take no
     // part in the race; they stay until the scene is cleared. One table,
@@ -206,6 +213,7 @@ private:
     Car*                      userCar;          // "userCar1"; owned by the registry
     std::string               carName;          // "car1", "car2" or "car3"
     RaceSetup                 raceSetup;        // the next race's circuit, opponents, laps, difficulty
+    unsigned char             builtStage;       // the stage the race was built on (0 or 1)
     GameState*                pauseState;       // pushed by Escape; not owned, may be null
     GameState*                refusedState;     // where a race that cannot start goes; not owned, may be null
     std::string               refusal;          // why the last race could not start; empty when it did
@@ -215,6 +223,12 @@ private:
     int                       engineSound;      // sound index of the engine loop; 0 for none
     int                       engineChannel;    // channel of the playing engine loop; -1 for none
     int                       aiEngineChannel;  // channel of the computer car's engine loop, at its chassis; -1 for none
+    CountdownDisplay          countdownDisplay; // 3, 2, 1, GO in the middle of the screen
+    unsigned long             countdownClock;   // real milliseconds not yet counted down
+    int                       countdownShown;   // the number on the screen (0: GO); -1 before the first
+    unsigned long             goShownMs;        // how long GO has stood on the screen
+    int                       beepSound;        // sound index of the countdown's beep; 0 for none
+    int                       goSound;          // sound index of GO's higher beep; 0 for none
 
     Ogre::Vector3             startPosition;    // the player's chassis when the race began
     int                       triggerPulls;     // clicks with the chase camera this race

@@ -58,7 +58,7 @@ public:
     // The race of `header`: its tuning values applied (the caller keeps and
     // restores its own), `world` set up on its stage by its race setup with
     // its car, the player's car driven by a UserCarBehavior, the others by
-    // the computer.
+    // the computer; its countdown started (the recorded frames begin at GO).
     static void setup(RaceWorld& world, const ReplayHeader& header);
     // One recorded frame: its tuning changes, trigger pulls and keys, then its step.
     static void play(RaceWorld& world, const ReplayFrame& frame);
@@ -71,8 +71,9 @@ public:
         std::uint64_t recorded = 0;       // what the file holds there
         std::uint64_t replayed = 0;       // what the replay gave
     };
-    // Plays every frame of `replay` on `world` (set up by setup()) as fast
-    // as it goes and compares each frame's state with the recorded one.
+    // Counts `world` (set up by setup()) down to GO, then plays every frame
+    // of `replay` as fast as it goes and compares each frame's state with
+    // the recorded one.
     static Check verify(RaceWorld& world, const ReplayFile& replay);
 
     // ---- the replays folder

@@ -151,6 +151,9 @@ int HeadlessRunner::race(Ogre::SceneManager* sceneManager, const HeadlessOptions
     if (cars.size() > 1)
         for (size_t i = 0; i < cars.size(); ++i)
             cars[i]->getBehavior()->onShotBy(cars[(i + 1) % cars.size()]);
+    // 3, 2, 1, GO in simulated time: the race and its report start at GO.
+    world.startCountdown();
+    world.runCountdown();
 
     RaceReport report(world);
     const unsigned long long limitMs = static_cast<unsigned long long>(options.seconds * 1000.0 + 0.5);

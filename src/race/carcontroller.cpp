@@ -248,6 +248,17 @@ void CarController::setRearSpin(Car* car, float lower, float upper)
             joint->setLimit(SPIN_AXIS, lower, upper);
 }
 
+void CarController::holdWheels(Car* car, bool held)
+{
+    if (!contains(cars, car))
+        return;
+    Physics* physics = Physics::getSingletonPtr();
+    for (int i : { FRONT_LEFT, FRONT_RIGHT, REAR_LEFT, REAR_RIGHT })
+        if (btGeneric6DofSpring2Constraint* joint = jointOf(physics, car->getWheelNode(i)))
+            // Lower above upper frees the axis.
+            joint->setLimit(SPIN_AXIS, held ? 0.0f : 1.0f, 0.0f);
+}
+
 void CarController::handbrakeOn(Car* car)
 {
     setRearSpin(car, 0.0f, 0.0f);

@@ -18,6 +18,8 @@
 
 #include "physics/dynamicsworld.h"
 
+#include <algorithm>
+
 #include <Ogre.h>
 #include <btBulletDynamicsCommon.h>
 #include <xxhash.h>
@@ -33,7 +35,7 @@ const char* const RaceWorld::AI_CAR_SCENE    = CarRoster::computer().sceneFile;
 RaceWorld::RaceWorld(Ogre::SceneManager* sceneManager, std::uint64_t seed)
     : sceneManager(sceneManager), physics(Physics::getSingletonPtr()), track(new TrackData()),
       random(seed), userCar(nullptr), aiCar(nullptr), userDriver(nullptr), frameCount(0), elapsedMs(0),
-      carProblems()
+      carProblems(), countdownLeft(0)
 {
     physics->initWorld(sceneManager);
     ObjectManager::getSingletonPtr();
@@ -257,6 +259,45 @@ bool RaceWorld::fireUserShot(const Ogre::Vector3& aim, const Ogre::Quaternion& o
     ObjectManager::fireBullet(muzzle, direction, Tuning::get(Tuning::SHOT_SPEED), orientation, userCar);
     userCar->markFired(true);
     return true;
+}
+
+void RaceWorld::startCountdown()
+{
+    countdownLeft = COUNTDOWN_MS;
+    CarController* controller = CarController::getSingletonPtr();
+    for (Car* car : cars)
+        controller->holdWheels(car, true);
+}
+
+int RaceWorld::getCountdownNumber() const
+{
+    return static_cast<int>((countdownLeft + 999) / 1000);
+}
+
+unsigned long RaceWorld::nextCountdownFrame() const
+{
+    return std::min(countdownLeft, FRAME_MS);
+}
+
+void RaceWorld::countdownStep()
+{
+    const unsigned long ms = nextCountdownFrame();
+    if (ms == 0)
+        return;
+    physics->stepSimulation(ms);
+    countdownLeft -= ms;
+    if (countdownLeft == 0)
+    {
+        CarController* controller = CarController::getSingletonPtr();
+        for (Car* car : cars)
+            controller->holdWheels(car, false);
+    }
+}
+
+void RaceWorld::runCountdown()
+{
+    while (isCountingDown())
+        countdownStep();
 }
 
 void RaceWorld::run(float seconds)

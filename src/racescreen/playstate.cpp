@@ -46,6 +46,9 @@ namespace
     const char* const ENGINE_LOOP       = "engine_loop2.wav";
     const char* const AMBIENCE         = "34526__Tolvar__Nuerburgring_Pit_Lane.flac";
     const char* const FIREWORKS        = "fire";
+    const char* const COUNTDOWN_BEEP   = "countdown_beep.wav";
+    const char* const COUNTDOWN_GO     = "countdown_go.wav";
+    const unsigned long GO_SHOWN_MS    = 1000;   // GO stays this long after the start
 
     const float       AMBIENCE_VOLUME   = 0.5f;
 
@@ -70,8 +73,9 @@ PlayState::PlayState()
       sceneManager(nullptr), overlayManager(nullptr), trayManager(nullptr), soundManager(nullptr),
       replayFrame(0), replayClock(0), farSky(nullptr),
       physics(nullptr), aiCar(nullptr), userCar(nullptr),
-      carName(CarRoster::player(0).name), pauseState(nullptr), refusedState(nullptr), raceOver(false), engineSound(0),
-      engineChannel(-1), aiEngineChannel(-1),
+      carName(CarRoster::player(0).name), builtStage(1), pauseState(nullptr), refusedState(nullptr), raceOver(false),
+      engineSound(0), engineChannel(-1), aiEngineChannel(-1),
+      countdownClock(0), countdownShown(-1), goShownMs(0), beepSound(0), goSound(0),
       startPosition(Ogre::Vector3::ZERO), triggerPulls(0), shotsFired(0)
 {
 }
@@ -201,6 +205,16 @@ void PlayState::enter()
     soundManager->PlaySound(ambience, raceCamera.getNode(), &ambienceChannel, SOUND_GROUP_AMBIENCE);
     soundManager->SetChannelVolume(ambienceChannel, AMBIENCE_VOLUME);
 
+    // Every race starts with 3, 2, 1, GO; the cars stand held until GO.
+    beepSound = soundManager->CreateSound(COUNTDOWN_BEEP);
+    goSound = soundManager->CreateSound(COUNTDOWN_GO);
+    countdownDisplay.create();
+    race->startCountdown();
+    countdownClock = 0;
+    countdownShown = -1;
+    goShownMs = 0;
+    announceCountdown();
+
     triggerPulls = 0;
     shotsFired = 0;
     Ogre::SceneNode* chassis = userCar->getChassisNode();
@@ -262,17 +276,8 @@ void PlayState::setupRace()
     if (replay)
         ReplayDriver::setup(*race, replay->header);
     else
-    {
         race->setupRace(built, raceSetup, file, new UserCarBehavior(), new AICarBehavior());
-        // Every race the player drives is recorded; one that cannot be still runs.
-        const std::string folder = ReplayDriver::folder();
-        std::error_code error;
-        std::filesystem::create_directories(folder, error);
-        const std::string path = ReplayDriver::newPath(folder);
-        const std::string problem = driver->record(path, carSceneFile(carName).empty() ? CarRoster::player(0).name : carName, built);
-        Log::line(SPEAKER, problem.empty() ? "recording the race into " + path
-                                           : "the race is not recorded: " + problem);
-    }
+    builtStage = built;
     userCar = race->getUserCar();
     aiCar = race->getAiCar();
 
@@ -380,6 +385,7 @@ void PlayState::exit()
     window->removeAllViewports();
     raceCamera.destroy();
 
+    countdownDisplay.destroy();
     teardownHud();
 
     root->removeFrameListener(this);
@@ -449,6 +455,7 @@ bool PlayState::frameRenderingQueued(const Ogre::FrameEvent& event)
 void PlayState::pause()
 {
     hud.hide(isDecided());
+    countdownDisplay.setPaused(true);
 }
 
 bool PlayState::isDecided() const
@@ -466,6 +473,7 @@ void PlayState::resume()
 {
     trayManager->setListener(this);
     hud.show();
+    countdownDisplay.setPaused(false);
     // The options may have been changed over the pause menu.
     useSettings();
     if (!replay)
@@ -498,7 +506,8 @@ void PlayState::act(Settings::Action action, bool pressed)
     switch (action)
     {
     case Settings::FIRE:
-        if (pressed && !raceCamera.isFree() && !replay)
+        // The weapons are as held as the cars until GO.
+        if (pressed && !raceCamera.isFree() && !replay && !race->isCountingDown())
         {
             ++triggerPulls;
             fire();
@@ -548,10 +557,21 @@ void PlayState::act(Settings::Action action, bool pressed)
 void PlayState::update(unsigned long frameMilliseconds)
 {
     const unsigned long elapsedMilliseconds = std::min(frameMilliseconds, MAX_FRAME_MILLISECONDS);
-    if (replay)
-        playRecordedFrames(elapsedMilliseconds);
+    if (race->isCountingDown())
+        countDown(elapsedMilliseconds);
     else
-        driver->step(elapsedMilliseconds);
+    {
+        if (replay)
+            playRecordedFrames(elapsedMilliseconds);
+        else
+            driver->step(elapsedMilliseconds);
+        if (countdownShown == 0 && goShownMs < GO_SHOWN_MS)
+        {
+            goShownMs += elapsedMilliseconds;
+            if (goShownMs >= GO_SHOWN_MS)
+                countdownDisplay.hide();
+        }
+    }
 
     Ogre::SceneNode* chassis = userCar->getChassisNode();
     soundManager->FrameStarted(chassis, static_cast<Ogre::Real>(elapsedMilliseconds));
@@ -564,6 +584,53 @@ void PlayState::update(unsigned long frameMilliseconds)
         EngineSound::apply(soundManager, aiEngineChannel, physics->getLinearVelocity(aiChassis).length());
 
     consoleView.update();
+}
+
+// The countdown runs in the race's fixed frames, as many as the real time
+// has paid for, so it counts down as a headless race and a replay do; the
+// time left over at GO is not the race's (the race starts at GO).
+void PlayState::countDown(unsigned long frameMilliseconds)
+{
+    countdownClock += frameMilliseconds;
+    while (race->isCountingDown() && countdownClock >= race->nextCountdownFrame())
+    {
+        countdownClock -= race->nextCountdownFrame();
+        race->countdownStep();
+    }
+    if (!race->isCountingDown())
+        countdownClock = 0;
+    announceCountdown();
+}
+
+void PlayState::announceCountdown()
+{
+    const int number = race->getCountdownNumber();
+    if (number == countdownShown)
+        return;
+    countdownShown = number;
+    countdownDisplay.show(number);
+    int channel = -1;
+    soundManager->PlaySound(number == 0 ? goSound : beepSound, userCar->getChassisNode(), &channel);
+    if (number == 0)
+    {
+        Log::line(SPEAKER, "go");
+        if (!replay)
+            startRecording();
+    }
+}
+
+// Every race the player drives is recorded from GO; one that cannot be
+// still runs.
+void PlayState::startRecording()
+{
+    const std::string folder = ReplayDriver::folder();
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    const std::string path = ReplayDriver::newPath(folder);
+    const std::string problem =
+        driver->record(path, carSceneFile(carName).empty() ? CarRoster::player(0).name : carName, builtStage);
+    Log::line(SPEAKER, problem.empty() ? "recording the race into " + path
+                                       : "the race is not recorded: " + problem);
 }
 
 // The recorded frames due in `frameMilliseconds` of real time, at their

@@ -147,6 +147,7 @@ void ReplayDriver::setup(RaceWorld& world, const ReplayHeader& header)
         Tuning::setValue(static_cast<Tuning::Id>(i), header.tuning[i]);
     world.setupRace(header.stage, header.setup, RaceWorld::carSceneFile(header.car), new UserCarBehavior(),
                     new AICarBehavior());
+    world.startCountdown();
 }
 
 void ReplayDriver::play(RaceWorld& world, const ReplayFrame& frame)
@@ -169,6 +170,7 @@ void ReplayDriver::play(RaceWorld& world, const ReplayFrame& frame)
 ReplayDriver::Check ReplayDriver::verify(RaceWorld& world, const ReplayFile& replay)
 {
     Check check;
+    world.runCountdown();   // the recording starts at GO
     std::uint64_t hash = world.stateHash();
     for (std::uint32_t i = 0; i < replay.frames.size(); ++i)
     {

@@ -46,7 +46,8 @@ window="$(xdotool search --name "Team Ravelin Game" | head -1)"
 [ -n "$window" ] || fail "no game window"
 xdotool windowfocus --sync "$window" >/dev/null 2>&1 || fail "could not focus the game window"
 
-sleep 2   # the cars settle on their wheels
+wait_log "\[PlayState\] go" 30 || fail "the countdown did not reach GO"
+sleep 1   # the cars settle on their wheels
 # W held; at speed a short tap of A, then of D, as a new player steers.
 xdotool keydown w; sleep 5
 xdotool keydown a; sleep 0.3; xdotool keyup a; sleep 1

@@ -62,9 +62,19 @@ TEST(HeadlessRace, FinishedRaceReportAgreesWithTheRace)
         const nlohmann::json& car = r["cars"][i];
         const nlohmann::json& other = r["cars"][1 - i];
         SCOPED_TRACE(car["name"].get<std::string>());
-        // Every hit of this car's shots is a loss of the other car's hit points.
-        const double shotLoss = other["damage"]["shots"]["hit_points"];
-        EXPECT_EQ(car["hits"].get<int>(), static_cast<int>(shotLoss / shotDamage + 0.5));
+        // Every hit of this car's shots is a loss of the hit car's hit
+        // points to a shot by this car (a car driving into its own shot
+        // hits itself).
+        for (const nlohmann::json& target : { car, other })
+        {
+            int hits = 0;
+            for (const nlohmann::json& hit : car["hit_list"])
+                hits += hit["target"] == target["name"] ? 1 : 0;
+            double shotLoss = 0;
+            for (const nlohmann::json& shot : target["damage"]["shots"]["list"])
+                shotLoss += shot["by"] == car["name"] ? shot["hit_points"].get<double>() : 0.0;
+            EXPECT_EQ(hits, static_cast<int>(shotLoss / shotDamage + 0.5)) << target["name"];
+        }
         EXPECT_EQ(car["hits"].get<int>(), static_cast<int>(car["hit_list"].size()));
         EXPECT_LE(car["hits"].get<int>(), car["shots_fired"].get<int>());
         EXPECT_GE(car["distance"].get<double>(), 0.0);

@@ -15,6 +15,7 @@
 #include "race/car.h"
 #include "race/carcontroller.h"
 #include "race/objectmanager.h"
+#include "race/raceworld.h"
 #include "racescreen/playstate.h"
 
 #include <Ogre.h>
@@ -191,6 +192,17 @@ TEST(Race, MenusRaceAndPauseTwice)
         return true;
     });
 
+    // 3, 2, 1 in the middle of the screen, then GO; the car stands held
+    // until GO, the recording starts there.
+    game.then([] { return race()->getCountdownDisplay().getText() == "3"; });
+    game.then([] { EXPECT_TRUE(race()->getRecordingPath().empty()); return true; });
+    game.then([] { return race()->getCountdownDisplay().getText() == "GO"; });
+    game.then([]
+    {
+        EXPECT_FALSE(race()->getRaceWorld()->isCountingDown());
+        EXPECT_FALSE(race()->getRecordingPath().empty());
+        return true;
+    });
     // Let the car settle on its wheels, then hold W for two seconds.
     game.then([&] { return game.framesInStep() >= 30; });
     game.then([&]
@@ -386,6 +398,7 @@ TEST(Race, StageZeroRaces)
         race()->stage = 1;
         return true;
     });
+    game.then([] { return !race()->getRaceWorld()->isCountingDown(); });
     game.then([]
     {
         // A frame that stalled for ten seconds is played as a quarter of a

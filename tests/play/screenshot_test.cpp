@@ -9,6 +9,7 @@
 #include "menus/mainmenustate.h"
 #include "menus/pausestate.h"
 #include "race/car.h"
+#include "race/raceworld.h"
 #include "racescreen/playstate.h"
 
 #include <Ogre.h>
@@ -74,7 +75,9 @@ TEST(Screenshot, KeyWritesAJpegOfTheRace)
     game.then([&] { return GameDriver::top() == CarSelectState::getSingletonPtr() && game.framesInStep() >= 60; });
     game.then([] { GameDriver::savePicture("racestate_carselect.png"); return GameDriver::clickWidget("Apply"); });
 
-    // The race: settle, then drive for a few seconds.
+    // The race: past the countdown, settled, then driven for a few seconds.
+    game.then([] { return GameDriver::top() == PlayState::getSingletonPtr() &&
+                          !PlayState::getSingletonPtr()->getRaceWorld()->isCountingDown(); });
     game.then([&] { return game.framesInStep() >= 30; });
     game.then([&] { GameDriver::keyDown(OIS::KC_W); mark = Clock::now(); return true; });
     game.then([&] { return Clock::now() - mark >= std::chrono::seconds(3); });

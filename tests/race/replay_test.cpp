@@ -68,6 +68,10 @@ namespace
     {
         RaceWorld world(headless::sceneManager(), SEED);
         world.setupRace(1, setup, RaceWorld::carSceneFile("car2"), new UserCarBehavior(), new AICarBehavior());
+        // As the window does: the countdown, then the recording from GO.
+        world.startCountdown();
+        while (world.isCountingDown())
+            world.countdownStep();
         ReplayDriver driver(world);
         ASSERT_EQ("", driver.record(path, "car2", 1));
         DrivingKeys keys;

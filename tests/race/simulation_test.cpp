@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include <OIS/OISKeyboard.h>
 #include <OgreSceneNode.h>
@@ -184,4 +185,86 @@ TEST(RaceSimulation, ShotFromBehindCostsTenAndTheComputerFiresBack)
         fired = firedBack();
     }
     EXPECT_TRUE(fired);
+}
+
+namespace
+{
+    // A race of `opponents` computer cars as the game sets it up, the
+    // player's car driven by the player's behaviour.
+    struct FieldRace
+    {
+        RaceWorld   world{headless::sceneManager(), 4};
+        explicit FieldRace(int opponents)
+        {
+            RaceSetup setup;
+            setup.opponents = opponents;
+            world.setupRace(1, setup, RaceWorld::carSceneFile("car2"), new UserCarBehavior(), new AICarBehavior());
+        }
+        Ogre::Vector3 flat(const Car* car) const
+        {
+            Ogre::Vector3 p = car->getWorldPosition();
+            p.y = 0;
+            return p;
+        }
+    };
+}
+
+// 3, 2, 1, GO: the whole field stands on its brakes, the player's throttle
+// held all along, and nothing of the race happens before GO; at GO the
+// throttle drives and the computer cars go.
+TEST(RaceSimulation, CountdownHoldsEveryCarUntilGo)
+{
+    FieldRace race(5);
+    RaceWorld& world = race.world;
+    ASSERT_EQ(6u, world.getCars().size());
+    world.setUserInput(DriveInput{DriveInput::ACCELERATE});
+    world.startCountdown();
+    std::vector<Ogre::Vector3> grid;
+    for (const Car* car : world.getCars())
+        grid.push_back(race.flat(car));
+
+    std::vector<int> numbers;
+    while (world.isCountingDown())
+    {
+        if (numbers.empty() || numbers.back() != world.getCountdownNumber())
+            numbers.push_back(world.getCountdownNumber());
+        world.countdownStep();
+    }
+    EXPECT_EQ((std::vector<int>{ 3, 2, 1 }), numbers);
+    EXPECT_EQ(0, world.getCountdownNumber());
+    EXPECT_EQ(0u, world.getFrameCount());   // the race's own clock starts at GO
+    for (size_t i = 0; i < grid.size(); ++i)
+    {
+        const Car* car = world.getCars()[i];
+        SCOPED_TRACE(car->getName());
+        EXPECT_LE(race.flat(car).distance(grid[i]), 0.05f);
+        EXPECT_EQ(0.0f, car->getLedger().getClock());
+        EXPECT_EQ(0, car->getCheckpointMask());
+    }
+
+    world.run(3.0f);
+    for (size_t i = 0; i < grid.size(); ++i)
+    {
+        SCOPED_TRACE(world.getCars()[i]->getName());
+        EXPECT_GT(race.flat(world.getCars()[i]).distance(grid[i]), 3.0f);
+    }
+}
+
+// The full field leaves the grid without a pile-up: nobody is put back on
+// the road in the first ten seconds, whatever the seed.
+TEST(RaceSimulation, FieldStartsWithoutAPileUp)
+{
+    for (std::uint64_t seed = 1; seed <= 20; ++seed)
+    {
+        SCOPED_TRACE(seed);
+        RaceWorld world(headless::sceneManager(), seed);
+        RaceSetup setup;
+        setup.opponents = 5;
+        world.setupRace(1, setup, RaceWorld::carSceneFile("car1"), new AICarBehavior(), new AICarBehavior());
+        world.startCountdown();
+        world.runCountdown();
+        world.run(10.0f);
+        for (const Car* car : world.getCars())
+            EXPECT_EQ(0, car->getRespawnCount()) << car->getName();
+    }
 }

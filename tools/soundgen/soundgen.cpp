@@ -1,11 +1,13 @@
 // ============================================================================
-//  soundgen — synthesises the game's three sounds
+//  soundgen — synthesises the game's sounds
 //
 //      soundgen OUTPUT_DIR
 //
 //  explosion.wav                              mono, 44.1 kHz, 2.2 s, one shot
 //  engine_loop2.wav                           mono, 44.1 kHz, 2 s, seamless loop
 //  34526__Tolvar__Nuerburgring_Pit_Lane.flac  mono, 44.1 kHz, 12 s, seamless loop
+//  countdown_beep.wav                         mono, 44.1 kHz, 0.2 s: 3, 2 and 1 of the start
+//  countdown_go.wav                           mono, 44.1 kHz, 0.6 s: GO, an octave higher
 //
 //  Levels: the game raises its whole mix (SoundManager's mix volume, about
 //  +13 dB) because it plays the engine at a few hundredths of full volume.
@@ -438,6 +440,31 @@ namespace
     }
 }
 
+namespace
+{
+    // ---------------------------------------------------------------- countdown
+    // A start-light beep: a square-ish tone (odd harmonics, falling off
+    // fast) with a 5 ms attack and an exponential release, so it starts and
+    // ends at zero without a click. Written at a moderate level: the game
+    // plays it flat (2D) over the mix.
+    Signal beep(double freq, double seconds, double level)
+    {
+        const size_t n = static_cast<size_t>(seconds * RATE);
+        Signal s(n, 0.0);
+        for (size_t i = 0; i < n; ++i)
+        {
+            const double t = static_cast<double>(i) / RATE;
+            const double attack = std::min(1.0, t / 0.005);
+            const double release = std::exp(-4.0 * t / seconds) * std::min(1.0, (seconds - t) / 0.01);
+            double tone = 0;
+            for (int h = 1; h <= 7; h += 2)
+                tone += std::sin(2.0 * PI * freq * h * t) / (h * h);
+            s[i] = level * attack * release * tone;
+        }
+        return s;
+    }
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2)
@@ -456,6 +483,8 @@ int main(int argc, char** argv)
     const bool ok = writeFile(dir + "/explosion.wav", boom, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1) &&
                     writeFile(dir + "/engine_loop2.wav", engine, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2) &&
                     writeFile(dir + "/34526__Tolvar__Nuerburgring_Pit_Lane.flac", pit,
-                              SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 3);
+                              SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 3) &&
+                    writeFile(dir + "/countdown_beep.wav", beep(880.0, 0.2, 0.35), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 4) &&
+                    writeFile(dir + "/countdown_go.wav", beep(1760.0, 0.6, 0.35), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 5);
     return ok ? 0 : 1;
 }
