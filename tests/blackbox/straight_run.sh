@@ -2,8 +2,8 @@
 # W alone down Track3's start straight, as a new player tries it: the real
 # program under its own Xvfb, played with real X input (xdotool). For each
 # of the three cars, three races: main menu "Start Game" -> car selection,
-# the mouse wheel to the car -> "Apply Changes" -> the race: W held for
-# 8 seconds and nothing else, then Escape (the race stops where it is) ->
+# the mouse wheel to the car -> "Apply Changes" -> the race: two seconds
+# after GO, W held for 8 seconds and nothing else, then Escape (the race stops where it is) ->
 # "Quit to Main Menu". Every race must leave the player's car unhurt: no
 # wall hit, its hit points at 100, no respawn. The computer's car starts
 # beside the player's and, as the frames fall, sometimes across its nose: a
@@ -58,6 +58,7 @@ for car in 1 2 3; do
             sleep 0.5
         done
         sleep 1
+        races_started=$(( $(count "\[PlayState\] race ready") + 1 ))
         click_for_more "${apply[@]}" "\[PlayState\] race ready" || fail "\"Apply Changes\" did not start race $car.$run"
         grep "\[PlayState\] race ready" "$log" | tail -1 | grep -q "with car$car" ||
             fail "race $car.$run is not on car$car: $(grep "\[PlayState\] race ready" "$log" | tail -1)"
@@ -65,7 +66,14 @@ for car in 1 2 3; do
         window="$(xdotool search --name "Team Ravelin Game" | head -1)"
         [ -n "$window" ] || fail "no game window"
         xdotool windowfocus --sync "$window" >/dev/null 2>&1 || fail "could not focus the game window"
-        sleep 2   # the cars settle on their wheels
+        # The countdown first; then the computer's car gets away, as a newcomer
+        # reading the HUD lets it, and W alone takes the player's car down the
+        # straight behind it.
+        for _ in $(seq 1 80); do
+            [ "$(count "\[PlayState\] go$")" -ge "$races_started" ] && break
+            sleep 0.25
+        done
+        sleep 2
         xdotool keydown w; sleep 8; xdotool keyup w
         paused="$(count "\[PauseState\] race paused")"
         xdotool key Escape
