@@ -35,6 +35,7 @@ seed_patterns() {
         ogrecfg)       echo "Ogre.cfg *.cfg" ;;
         replay)        echo "*.replay" ;;
         settings)      echo "settings.json" ;;
+        records)       echo "records.json" ;;
         *)             echo "" ;;
     esac
 }
