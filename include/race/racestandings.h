@@ -7,6 +7,8 @@
 // (the grid's). Reads the cars; owns nothing.
 #pragma once
 
+#include <OgreVector.h>
+
 #include <vector>
 
 class Car;
@@ -38,6 +40,11 @@ public:
     // `target`, searching the car's nearest waypoint from waypoint `from`
     // onwards: the stretch of track between the last gate and the next.
     static float distanceAlong(const TrackData& track, int from, int target, float x, float z);
+
+    // The way the track runs where (x, z) is (the waypoints' frame): the
+    // unit direction of the waypoint path's leg nearest to it, flat. Zero
+    // on a track without two waypoints.
+    static Ogre::Vector2 trackDirection(const TrackData& track, float x, float z);
 
     // "1st", "2nd", "3rd", "4th" ...
     static const char* ordinal(int place);

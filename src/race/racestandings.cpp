@@ -1,6 +1,7 @@
 #include "race/racestandings.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 #include <OgreSceneNode.h>
@@ -110,6 +111,35 @@ std::vector<const Car*> RaceStandings::order(const std::vector<const Car*>& cars
     for (int index : order(standings))
         ordered.push_back(cars[static_cast<size_t>(index)]);
     return ordered;
+}
+
+Ogre::Vector2 RaceStandings::trackDirection(const TrackData& track, float x, float z)
+{
+    const int count = track.getWaypointCount();
+    if (count < 2)
+        return Ogre::Vector2::ZERO;
+    const Ogre::Vector2 at(x, z);
+    Ogre::Vector2 best = Ogre::Vector2::ZERO;
+    float bestSq = -1.0f;
+    for (int i = 0; i < count; ++i)
+    {
+        int j = i;
+        track.advance(j);
+        const Ogre::Vector3 a3 = track.getWaypoint(i), b3 = track.getWaypoint(j);
+        const Ogre::Vector2 a(a3.x, a3.z), leg = Ogre::Vector2(b3.x, b3.z) - a;
+        const float lengthSq = leg.squaredLength();
+        if (lengthSq <= 0.0f)
+            continue;
+        // The nearest point of the leg to (x, z).
+        const float t = std::clamp((at - a).dotProduct(leg) / lengthSq, 0.0f, 1.0f);
+        const float sq = at.squaredDistance(a + leg * t);
+        if (bestSq < 0.0f || sq < bestSq)
+        {
+            bestSq = sq;
+            best = leg / std::sqrt(lengthSq);
+        }
+    }
+    return best;
 }
 
 const char* RaceStandings::ordinal(int place)

@@ -84,3 +84,30 @@ TEST(RaceStandings, DistanceFallsAlongTheTrackToTheNextGate)
     EXPECT_NEAR(RaceStandings::distanceAlong(track, from, to, start.x, start.z),
                 RaceStandings::distanceAlong(track, from, to, start.x, start.z + 4.0f), 1.0f);
 }
+
+TEST(RaceStandings, TrackDirectionFollowsTheWaypointsAndIgnoresTheSide)
+{
+    TrackData track;
+    track.loadTrack("Track3.track");
+    ASSERT_GT(track.getWaypointCount(), 2);
+    // Halfway along every leg, and a few units off it to either side, the
+    // track runs from the leg's waypoint to the next one.
+    for (int i = 0; i < track.getWaypointCount(); ++i)
+    {
+        int next = i;
+        track.advance(next);
+        const Ogre::Vector3 a = track.getWaypoint(i), b = track.getWaypoint(next);
+        Ogre::Vector2 leg(b.x - a.x, b.z - a.z);
+        if (leg.length() < 1.0f)
+            continue;
+        leg.normalise();
+        const Ogre::Vector2 side = leg.perpendicular() * 2.0f;
+        for (float offset : { -1.0f, 0.0f, 1.0f })
+        {
+            const Ogre::Vector2 at = Ogre::Vector2(a.x + b.x, a.z + b.z) * 0.5f + side * offset;
+            const Ogre::Vector2 way = RaceStandings::trackDirection(track, at.x, at.y);
+            EXPECT_GT(way.dotProduct(leg), 0.7f) << "leg " << i << " offset " << offset;
+        }
+    }
+    EXPECT_EQ(Ogre::Vector2::ZERO, RaceStandings::trackDirection(TrackData(), 0, 0));
+}
