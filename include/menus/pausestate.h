@@ -49,4 +49,5 @@ private:
 
     Ogre::Root*             root;          // engine root of the pass; not owned
     OgreBites::TrayManager* trayManager;   // shared trays; owned by the game manager
+    bool                    restartable = false;   // "Restart race" is offered (not over a replay)
 };

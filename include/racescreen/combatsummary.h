@@ -38,6 +38,23 @@ public:
     // gate never passed.
     static std::vector<float> gateTimes(const RaceLedger& ledger, int gateCount);
 
+    // One car of the field as the results list shows it.
+    struct Finisher
+    {
+        std::string name;              // "userCar1", "aiCar1" ...
+        bool        finished = false;
+        float       finishTime = 0;    // race seconds, for a finished car
+        int         lapsDone = 0;
+        int         lapCount = 1;
+        float       bestLap = -1;      // negative before the first lap
+        int         hits = 0;          // shots of its own that hit
+        int         wrecks = 0;
+    };
+    // The results list, one row per car in `order` (leader first): "1st  You"
+    // against "1:23.45   best 0:41.20   hits 3   wrecks 0"; a car still
+    // racing shows its lap instead of a total time.
+    static Rows results(const std::vector<Finisher>& order, const std::string& playerName);
+
     // The race stats: one row per figure, values "player / computer".
     static Rows stats(const RaceLedger& player, const RaceLedger& computer, int gateCount);
 };

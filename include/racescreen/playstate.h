@@ -20,6 +20,7 @@
 #include "core/gamestate.h"
 #include "core/singleton.h"
 #include "race/racesetup.h"
+#include "racescreen/combatsummary.h"
 #include "racescreen/countdowndisplay.h"
 #include "racescreen/drivingkeys.h"
 #include "racescreen/gamepaddriving.h"
@@ -32,6 +33,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Ogre
@@ -81,6 +83,17 @@ public:
 
     // HUD refresh and the race result; every rendered frame, paused or not.
     bool frameRenderingQueued(const Ogre::FrameEvent& event) override;
+    // The result panel's "Restart race".
+    void buttonHit(OgreBites::Button* button) override;
+
+    // The same race again (car, stage, setup) from a new countdown; not
+    // while a replay plays.
+    void restartRace();
+    bool canRestart() const { return !replay; }
+    // The field, leader first.
+    std::vector<const Car*> standings() const;
+    // The results list's figures for `order`.
+    static std::vector<CombatSummary::Finisher> finishers(const std::vector<const Car*>& order);
 
     void setCarName(std::string name);
     // The kind of race the next one is (circuit, opponents, laps,
@@ -222,7 +235,7 @@ private:
     ConsoleView               consoleView;      // grave accent opens it; takes the keys while open
     int                       engineSound;      // sound index of the engine loop; 0 for none
     int                       engineChannel;    // channel of the playing engine loop; -1 for none
-    int                       aiEngineChannel;  // channel of the computer car's engine loop, at its chassis; -1 for none
+    std::vector<std::pair<const Car*, int>> rivalEngineChannels;   // each computer car's engine loop channel, at its chassis
     CountdownDisplay          countdownDisplay; // 3, 2, 1, GO in the middle of the screen
     unsigned long             countdownClock;   // real milliseconds not yet counted down
     int                       countdownShown;   // the number on the screen (0: GO); -1 before the first

@@ -12,6 +12,8 @@
 
 #include "race/maptransform.h"
 #include "racescreen/combatpanels.h"
+#include "racescreen/combatsummary.h"
+#include "racescreen/standingspanel.h"
 
 #include <OgreVector.h>
 
@@ -29,6 +31,7 @@ namespace OgreBites
     class DecorWidget;
     class ProgressBar;
     class Label;
+    class Button;
     class ParamsPanel;
 }
 class Car;
@@ -45,15 +48,25 @@ public:
 
     // The widgets of a race on `stage` (0 has its own map) in a window
     // `windowWidth` pixels wide.
-    void create(OgreBites::TrayManager* trays, unsigned char stage, unsigned windowWidth, int gateCount);
+    // `rivals` computer cars get a dot of their own on the mini-map.
+    void create(OgreBites::TrayManager* trays, unsigned char stage, unsigned windowWidth, int gateCount,
+                int rivals);
     void destroy();
 
-    // Every rendered frame: the dot where the player's chassis stands, the
-    // speed, ammunition and hit points, the combat panels. `decided`: the
-    // result panel is up.
-    void refresh(const Car* player, const Car* computer, bool decided, unsigned windowWidth);
+    // Every rendered frame, `seconds` after the last: the dots where the
+    // player's chassis and its rivals' stand, the speed, ammunition and hit
+    // points, the place and lap, the combat panels. `order` is the field,
+    // leader first; `computer` is aiCar1 or null. `decided`: the result
+    // panel is up.
+    void refresh(const Car* player, const Car* computer, const std::vector<const Car*>& order, bool decided,
+                 unsigned windowWidth, float seconds);
     // The result panel in the centre, grown to its widest line.
     void showResult(const std::vector<std::string>& lines);
+    // Under it, the field's results (CombatSummary::results) and, when
+    // `restartable`, the "Restart race" button.
+    void showResults(const CombatSummary::Rows& rows, bool restartable);
+    static const char* const RESTART_BUTTON;   // "RestartRace"
+    OgreBites::ParamsPanel* getResultsPanel() const { return resultsPanel; }
     // Out of the trays while the pause menu is up, and back; the result
     // panel goes for good (`resultShown`: it is up now).
     void hide(bool resultShown);
@@ -71,6 +84,8 @@ public:
     bool isMapMerged() const { return mapMerged; }
 
     Ogre::OverlayElement* getDot() const { return dot; }
+    const std::vector<Ogre::OverlayElement*>& getRivalDots() const { return rivalDots; }
+    const StandingsPanel& getStandingsPanel() const { return standingsPanel; }
     Ogre::Overlay*        getDotLayer() const { return dotLayer; }
 
     // Where the mini-map dot goes for a chassis at (x, z) on `stage`, in a
@@ -91,8 +106,12 @@ private:
     OgreBites::Label*       speedLabel = nullptr;    // "Speed", bottom right
     OgreBites::Label*       bulletLabel = nullptr;   // "Bullet", bottom right
     OgreBites::ParamsPanel* winningPanel = nullptr;  // "Winning": null tray until the race is decided
+    OgreBites::ParamsPanel* resultsPanel = nullptr;  // "RaceResults", under "Winning" once decided
+    OgreBites::Button*      restartButton = nullptr; // "RestartRace", under the results
     CombatPanels            combatPanels;            // gates and clock, death recap, race stats
+    StandingsPanel          standingsPanel;          // place, lap, lap times, wrong way
     Ogre::Overlay*          dotLayer = nullptr;      // "dotLayer", Z order 350
     Ogre::OverlayElement*   dot = nullptr;           // "dot" on the mini-map
+    std::vector<Ogre::OverlayElement*> rivalDots;    // "rivalDot1".. for the computer cars, under the player's
     FrameStats              frameStats = FRAME_STATS_HIDDEN;   // what F has shown
 };

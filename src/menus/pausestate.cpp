@@ -5,6 +5,7 @@
 #include "core/trayinput.h"
 #include "menus/mainmenustate.h"
 #include "menus/optionsstate.h"
+#include "racescreen/playstate.h"
 
 #include <Ogre.h>
 
@@ -29,7 +30,11 @@ void PauseState::enter()
     trayManager->createSeparator(OgreBites::TL_CENTER, "LogoSep");
     trayManager->createButton(OgreBites::TL_CENTER, "Resume", "Resume Game");
     trayManager->createButton(OgreBites::TL_CENTER, "Quit", "Quit to Main Menu");
-    // The options have a tray of their own, away from the menu's widgets.
+    // The options and the restart have a tray of their own, away from the
+    // menu's widgets; Options keeps the bottom.
+    restartable = PlayState::getSingletonPtr()->canRestart();
+    if (restartable)
+        trayManager->createButton(OgreBites::TL_BOTTOMRIGHT, "Restart", "Restart race");
     trayManager->createButton(OgreBites::TL_BOTTOMRIGHT, "Options", "Options");
     Log::line("PauseState", "race paused");
 }
@@ -41,6 +46,8 @@ void PauseState::exit()
     trayManager->destroyWidget("Resume");
     trayManager->destroyWidget("Quit");
     trayManager->destroyWidget("Options");
+    if (restartable)
+        trayManager->destroyWidget("Restart");
     // The race makes itself the listener again in its resume().
     trayManager->setListener(nullptr);
 }
@@ -83,6 +90,11 @@ void PauseState::buttonHit(OgreBites::Button* button)
         popState();
     else if (button->getName() == "Options")
         pushState(OptionsState::getSingletonPtr());
+    else if (button->getName() == "Restart")
+    {
+        popState();
+        PlayState::getSingletonPtr()->restartRace();
+    }
     else
         quitToMainMenu();
 }

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "race/raceledger.h"
+#include "race/racestandings.h"
 
 namespace
 {
@@ -57,6 +58,28 @@ std::string CombatSummary::carTitle(const std::string& carName, const std::strin
     if (carName == COMPUTER_CAR)
         return "the computer's car";
     return carName.empty() ? std::string("an unknown car") : carName;
+}
+
+CombatSummary::Rows CombatSummary::results(const std::vector<Finisher>& order, const std::string& playerName)
+{
+    Rows rows;
+    int place = 0;
+    for (const Finisher& car : order)
+    {
+        ++place;
+        std::string who = car.name == playerName ? std::string("You") : carTitle(car.name, playerName);
+        if (who == "the computer's car")
+            who = "Computer 1";
+        else if (car.name.rfind("aiCar", 0) == 0)
+            who = "Computer " + car.name.substr(5);
+        const std::string time = car.finished ? clockText(car.finishTime)
+                                              : "lap " + std::to_string(std::min(car.lapsDone + 1, car.lapCount)) +
+                                                    "/" + std::to_string(car.lapCount);
+        rows.emplace_back(std::string(RaceStandings::ordinal(place)) + "  " + who,
+                          time + "   best " + (car.bestLap < 0.0f ? std::string("-") : clockText(car.bestLap)) +
+                              "   hits " + std::to_string(car.hits) + "   wrecks " + std::to_string(car.wrecks));
+    }
+    return rows;
 }
 
 CombatSummary::Recap CombatSummary::recap(const RaceLedger& ledger, const std::string& playerName)

@@ -15,6 +15,8 @@
 #include "race/carcontroller.h"
 #include "race/carroster.h"
 #include "race/objectmanager.h"
+#include "race/raceledger.h"
+#include "race/racestandings.h"
 #include "race/raceworld.h"
 #include "race/trackdata.h"
 #include "race/tuning.h"
@@ -74,7 +76,7 @@ PlayState::PlayState()
       replayFrame(0), replayClock(0), farSky(nullptr),
       physics(nullptr), aiCar(nullptr), userCar(nullptr),
       carName(CarRoster::player(0).name), builtStage(1), pauseState(nullptr), refusedState(nullptr), raceOver(false),
-      engineSound(0), engineChannel(-1), aiEngineChannel(-1),
+      engineSound(0), engineChannel(-1),
       countdownClock(0), countdownShown(-1), goShownMs(0), beepSound(0), goSound(0),
       startPosition(Ogre::Vector3::ZERO), triggerPulls(0), shotsFired(0)
 {
@@ -195,10 +197,17 @@ void PlayState::enter()
     engineSound = soundManager->CreateLoopedSound(ENGINE_LOOP);
     soundManager->PlaySound(engineSound, userCar->getChassisNode(), &engineChannel, SOUND_GROUP_ENGINES);
     EngineSound::apply(soundManager, engineChannel, 0.0f);   // idle volume and pitch
-    aiEngineChannel = -1;
-    if (aiCar && aiCar->getChassisNode())
-        soundManager->PlaySound(engineSound, aiCar->getChassisNode(), &aiEngineChannel, SOUND_GROUP_ENGINES);
-    EngineSound::apply(soundManager, aiEngineChannel, 0.0f);
+    // Every computer car's engine sounds where its car is.
+    rivalEngineChannels.clear();
+    for (Car* car : race->getCars())
+    {
+        if (car == userCar || !car->getChassisNode())
+            continue;
+        int channel = -1;
+        soundManager->PlaySound(engineSound, car->getChassisNode(), &channel, SOUND_GROUP_ENGINES);
+        EngineSound::apply(soundManager, channel, 0.0f);
+        rivalEngineChannels.emplace_back(car, channel);
+    }
 
     int ambienceChannel = -1;
     const int ambience = soundManager->CreateLoopedSound(AMBIENCE);
@@ -377,7 +386,7 @@ void PlayState::exit()
 
     soundManager->StopAllSounds();
     engineChannel = -1;
-    aiEngineChannel = -1;
+    rivalEngineChannels.clear();
 
     delete farSky;
     farSky = nullptr;
@@ -420,7 +429,8 @@ void PlayState::setupHud()
     trayManager = GameManager::getSingletonPtr()->getTrayManager();
     trayManager->setListener(this);
     trayManager->showCursor();
-    hud.create(trayManager, stage, window->getWidth(), race->getTrack()->getGateCount());
+    hud.create(trayManager, stage, window->getWidth(), race->getTrack()->getGateCount(),
+               static_cast<int>(race->getCars().size()) - 1);
 
     toggleCamera();
 
@@ -442,14 +452,59 @@ bool PlayState::frameRenderingQueued(const Ogre::FrameEvent& event)
 {
     trayManager->frameRendered(event);
 
+    const std::vector<const Car*> order = standings();
     if (isDecided() && !raceOver)
     {
         sceneManager->getParticleSystem(FIREWORKS)->setVisible(true);
         hud.showResult(resultLines(userCar->isFinished()));
+        hud.showResults(CombatSummary::results(finishers(order), userCar->getName()), !replay);
         raceOver = true;
     }
-    hud.refresh(userCar, aiCar, raceOver, window->getWidth());
+    hud.refresh(userCar, aiCar, order, raceOver, window->getWidth(), event.timeSinceLastFrame);
     return true;
+}
+
+std::vector<const Car*> PlayState::standings() const
+{
+    const std::vector<Car*>& cars = race->getCars();
+    return RaceStandings::order(std::vector<const Car*>(cars.begin(), cars.end()));
+}
+
+std::vector<CombatSummary::Finisher> PlayState::finishers(const std::vector<const Car*>& order)
+{
+    std::vector<CombatSummary::Finisher> list;
+    for (const Car* car : order)
+    {
+        CombatSummary::Finisher entry;
+        const RaceLedger& ledger = car->getLedger();
+        entry.name = car->getName();
+        entry.finished = car->isFinished();
+        entry.finishTime = ledger.getFinishTime();
+        entry.lapsDone = car->getLapsDone();
+        entry.lapCount = car->getLapCount();
+        entry.bestLap = ledger.getBestLap();
+        entry.hits = ledger.getHitCount();
+        entry.wrecks = static_cast<int>(ledger.getWrecks().size());
+        list.push_back(entry);
+    }
+    return list;
+}
+
+void PlayState::buttonHit(OgreBites::Button* button)
+{
+    if (button->getName() == RaceHud::RESTART_BUTTON)
+        restartRace();
+}
+
+// The same race again from its countdown: the same car, stage and setup.
+// The tray manager keeps the widgets the old race leaves until its next
+// frame, so this may be called from one of their clicks.
+void PlayState::restartRace()
+{
+    if (replay)
+        return;
+    Log::line(SPEAKER, "restarting the race");
+    changeState(this);
 }
 
 void PlayState::pause()
@@ -578,10 +633,10 @@ void PlayState::update(unsigned long frameMilliseconds)
 
     const Ogre::Real speed = chassis ? physics->getLinearVelocity(chassis).length() : 0;
     EngineSound::apply(soundManager, engineChannel, speed);
-    // The computer's engine sounds where its car is, by the same law.
-    Ogre::SceneNode* aiChassis = aiCar ? aiCar->getChassisNode() : nullptr;
-    if (aiChassis)
-        EngineSound::apply(soundManager, aiEngineChannel, physics->getLinearVelocity(aiChassis).length());
+    // The computer cars' engines sound by the same law.
+    for (const auto& rival : rivalEngineChannels)
+        if (Ogre::SceneNode* rivalChassis = rival.first->getChassisNode())
+            EngineSound::apply(soundManager, rival.second, physics->getLinearVelocity(rivalChassis).length());
 
     consoleView.update();
 }
@@ -739,6 +794,9 @@ void PlayState::padButton(int button, bool pressed)
 void PlayState::mouseMoved(const OIS::MouseEvent& event)
 {
     TrayInput::mouseMoved(trayManager, event);
+    // Once the result is up the mouse is the cursor's, for "Restart race".
+    if (raceOver && !raceCamera.isFree())
+        return;
     int turnX = 0;
     int turnY = 0;
     mouseLook.look(event.state.X.rel, event.state.Y.rel, turnX, turnY);

@@ -20,6 +20,7 @@ namespace
     const int        RESULT_LINES  = 7;
     const Ogre::Real RESULT_WIDTH  = 300;   // the result panel at least; wider for a longer line
     const Ogre::Real RESULT_MARGIN = 20;    // between the widest line and each side
+    const Ogre::Real RESULTS_WIDTH = 560;   // the field's results: place and car, then the figures
 
     void destroyWithChildren(Ogre::OverlayManager* overlays, Ogre::OverlayElement* element)
     {
@@ -132,7 +133,7 @@ Ogre::Vector2 RaceHud::dotPosition(unsigned char stage, unsigned int windowWidth
 }
 
 void RaceHud::create(OgreBites::TrayManager* trayManager, unsigned char raceStage, unsigned windowWidth,
-                     int gateCount)
+                     int gateCount, int rivals)
 {
     trays = trayManager;
     stage = raceStage;
@@ -153,6 +154,15 @@ void RaceHud::create(OgreBites::TrayManager* trayManager, unsigned char raceStag
     Ogre::OverlayManager& overlays = Ogre::OverlayManager::getSingleton();
     dotLayer = overlays.create("dotLayer");
     dotLayer->setZOrder(350);
+    // The rivals' dots first, so the player's is drawn over them.
+    for (int i = 1; i <= rivals; ++i)
+    {
+        Ogre::OverlayElement* rival =
+            overlays.createOverlayElementFromTemplate("SdkTrays/RivalDot", "Panel", "rivalDot" + std::to_string(i));
+        rival->hide();   // placed by the first refresh
+        dotLayer->add2D(static_cast<Ogre::OverlayContainer*>(rival));
+        rivalDots.push_back(rival);
+    }
     dot = overlays.createOverlayElementFromTemplate("SdkTrays/Dot", "Panel", "dot");
     dotLayer->add2D(static_cast<Ogre::OverlayContainer*>(dot));
     const Ogre::Real width = static_cast<Ogre::Real>(windowWidth);
@@ -178,6 +188,7 @@ void RaceHud::create(OgreBites::TrayManager* trayManager, unsigned char raceStag
         destroyWithChildren(&overlays, box);
     }
     combatPanels.create(trays, windowWidth, gateCount);
+    standingsPanel.create(trays);
 }
 
 void RaceHud::setMapMerged(bool merged)
@@ -197,15 +208,25 @@ void RaceHud::destroy()
     frameStats = FRAME_STATS_HIDDEN;
     trays->destroyAllWidgets();
     combatPanels.forget();
+    standingsPanel.forget();
     mapWidget = nullptr;
     hitPointBar = nullptr;
     speedLabel = nullptr;
     bulletLabel = nullptr;
     winningPanel = nullptr;
+    resultsPanel = nullptr;
+    restartButton = nullptr;
 
+    Ogre::OverlayManager& overlays = Ogre::OverlayManager::getSingleton();
+    for (Ogre::OverlayElement* rival : rivalDots)
+    {
+        if (dotLayer)
+            dotLayer->remove2D(static_cast<Ogre::OverlayContainer*>(rival));
+        overlays.destroyOverlayElement(rival);
+    }
+    rivalDots.clear();
     if (dotLayer && dot)
         dotLayer->remove2D(static_cast<Ogre::OverlayContainer*>(dot));
-    Ogre::OverlayManager& overlays = Ogre::OverlayManager::getSingleton();
     if (dot)
         overlays.destroyOverlayElement(dot);
     if (dotLayer)
@@ -215,16 +236,38 @@ void RaceHud::destroy()
     trays = nullptr;
 }
 
-void RaceHud::refresh(const Car* player, const Car* computer, bool decided, unsigned windowWidth)
+void RaceHud::refresh(const Car* player, const Car* computer, const std::vector<const Car*>& order, bool decided,
+                      unsigned windowWidth, float seconds)
 {
+    const Ogre::Real width = static_cast<Ogre::Real>(windowWidth);
     Ogre::SceneNode* chassis = player->getChassisNode();
     const Ogre::Vector3 position = chassis ? chassis->getPosition() : Ogre::Vector3::ZERO;
-    const Ogre::Vector2 place = mapTransform.dotPosition(static_cast<Ogre::Real>(windowWidth), position.x, position.z);
+    const Ogre::Vector2 place = mapTransform.dotPosition(width, position.x, position.z);
     dot->setPosition(place.x, place.y);
     if (hasMapTransform)
         dotLayer->show();
+    // The rivals' dots, centred as the player's is on the same spot.
+    size_t rival = 0;
+    for (const Car* car : order)
+    {
+        if (car == player || rival >= rivalDots.size())
+            continue;
+        Ogre::OverlayElement* rivalDot = rivalDots[rival++];
+        const Ogre::SceneNode* rivalChassis = car->getChassisNode();
+        if (!rivalChassis || !hasMapTransform || !dot->isVisible())
+        {
+            rivalDot->hide();
+            continue;
+        }
+        const Ogre::Vector3 at = rivalChassis->getPosition();
+        const Ogre::Vector2 spot = mapTransform.dotPosition(width, at.x, at.z);
+        rivalDot->setPosition(spot.x + (dot->getWidth() - rivalDot->getWidth()) / 2,
+                              spot.y + (dot->getHeight() - rivalDot->getHeight()) / 2);
+        rivalDot->show();
+    }
 
     combatPanels.refresh(player, computer, decided, winningPanel->getOverlayElement()->getWidth());
+    standingsPanel.refresh(player, order, seconds);
 
     // A caption that is set is laid out again; most frames change neither.
     char speedText[64];
@@ -264,10 +307,35 @@ void RaceHud::showResult(const std::vector<std::string>& lines)
     trays->moveWidgetToTray(winningPanel, OgreBites::TL_CENTER);
 }
 
+const char* const RaceHud::RESTART_BUTTON = "RestartRace";
+
+void RaceHud::showResults(const CombatSummary::Rows& rows, bool restartable)
+{
+    Ogre::StringVector names, values;
+    for (const auto& row : rows)
+    {
+        names.push_back(row.first);
+        values.push_back(row.second);
+    }
+    resultsPanel = trays->createParamsPanel(OgreBites::TL_CENTER, "RaceResults", RESULTS_WIDTH,
+                                            static_cast<unsigned>(rows.size()));
+    resultsPanel->setAllParamNames(names);
+    resultsPanel->setAllParamValues(values);
+    if (restartable)
+        restartButton = trays->createButton(OgreBites::TL_CENTER, RESTART_BUTTON, "Restart race", 200);
+}
+
 void RaceHud::hide(bool resultShown)
 {
     if (resultShown)
         trays->removeWidgetFromTray(winningPanel);
+    // The results go with the result panel, which does not come back.
+    if (resultsPanel)
+        trays->destroyWidget(resultsPanel);
+    if (restartButton)
+        trays->destroyWidget(restartButton);
+    resultsPanel = nullptr;
+    restartButton = nullptr;
     trays->hideLogo();
     setMapMerged(false);   // the pause menu's trays draw their middles
     trays->removeWidgetFromTray(mapWidget);
@@ -279,7 +347,10 @@ void RaceHud::hide(bool resultShown)
         trays->hideFrameStats();
     dotLayer->hide();
     dot->hide();
+    for (Ogre::OverlayElement* rival : rivalDots)
+        rival->hide();
     combatPanels.hide();
+    standingsPanel.hide();
 }
 
 void RaceHud::show()
@@ -301,6 +372,7 @@ void RaceHud::show()
         dot->show();
     }
     combatPanels.show();
+    standingsPanel.show();
 }
 
 void RaceHud::cycleFrameStats()

@@ -19,6 +19,33 @@ TEST(CombatSummary, ClockAndGates)
     EXPECT_EQ("Gates 3/5   Time 0:01.00", CombatSummary::gatesText(0x2B, 5, 1.0f));    // the track's own count
 }
 
+TEST(CombatSummary, ResultsListTheFieldWithTimesOrTheLapStillDriven)
+{
+    CombatSummary::Finisher winner, player, racing;
+    winner.name = "aiCar2";
+    winner.finished = true;
+    winner.finishTime = 125.5f;
+    winner.lapsDone = winner.lapCount = 2;
+    winner.bestLap = 61.25f;
+    winner.hits = 3;
+    player = winner;
+    player.name = "userCar1";
+    player.finishTime = 130;
+    player.wrecks = 1;
+    player.hits = 0;
+    racing.name = "aiCar1";
+    racing.lapsDone = 1;
+    racing.lapCount = 2;
+    const CombatSummary::Rows rows = CombatSummary::results({ winner, player, racing }, "userCar1");
+    ASSERT_EQ(3u, rows.size());
+    EXPECT_EQ("1st  Computer 2", rows[0].first);
+    EXPECT_EQ("2:05.50   best 1:01.25   hits 3   wrecks 0", rows[0].second);
+    EXPECT_EQ("2nd  You", rows[1].first);
+    EXPECT_EQ("2:10.00   best 1:01.25   hits 0   wrecks 1", rows[1].second);
+    EXPECT_EQ("3rd  Computer 1", rows[2].first);
+    EXPECT_EQ("lap 2/2   best -   hits 0   wrecks 0", rows[2].second);
+}
+
 namespace
 {
     struct Summary : public ::testing::Test

@@ -238,6 +238,14 @@ void buildEffects(const GenContext& ctx)
     dot.disc(16, 16, 12, Colour(1.0f, 0.2f, 0.15f, 1));
     dot.disc(13, 13, 5, Colour(1.0f, 0.8f, 0.7f, 1), 0.8f, 3);
     dot.save(ctx.media("general", "hud_dot.png"));
+
+    // The computer cars' dot: amber under the same dark rim, so the player's
+    // red one stands out among them.
+    Texture rival(32, 32, Colour(0, 0, 0, 0));
+    rival.disc(16, 16, 15, Colour(0.05f, 0.05f, 0.05f, 1), 1, 1.5f);
+    rival.disc(16, 16, 12, Colour(1.0f, 0.72f, 0.1f, 1));
+    rival.disc(13, 13, 5, Colour(1.0f, 0.95f, 0.7f, 1), 0.8f, 3);
+    rival.save(ctx.media("general", "hud_rival_dot.png"));
 }
 }
 
