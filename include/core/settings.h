@@ -8,6 +8,9 @@
 //   "gamepad"  steering dead zone (0-0.9 of the stick's travel), steering sensitivity (0.2-3)
 //   "display"  frame statistics shown at start, the chase view a race starts with
 //   "controls" every race action's key or mouse button ({"key": OIS code} / {"mouse": button})
+//   "gamepad_controls"  every race action's pad input: {"button": n}, one way of an axis
+//              ({"axis_minus": n} / {"axis_plus": n}) or a trigger ({"trigger": n}, the
+//              whole travel of an axis that rests at its lowest value)
 // Other areas keep their own sections through section(); a section this
 // class does not know is kept as read and written back unchanged.
 //
@@ -48,6 +51,34 @@ public:
         bool operator==(const Binding& other) const { return device == other.device && code == other.code; }
         bool operator!=(const Binding& other) const { return !(*this == other); }
     };
+
+    // A gamepad input, as OIS numbers the pad's buttons and axes.
+    struct PadBinding
+    {
+        enum Kind { NONE, BUTTON, AXIS_MINUS, AXIS_PLUS, TRIGGER };
+        Kind kind  = NONE;
+        int  index = 0;   // the button's or the axis's number
+
+        static PadBinding button(int index) { return PadBinding{BUTTON, index}; }
+        static PadBinding axisMinus(int axis) { return PadBinding{AXIS_MINUS, axis}; }
+        static PadBinding axisPlus(int axis) { return PadBinding{AXIS_PLUS, axis}; }
+        static PadBinding trigger(int axis) { return PadBinding{TRIGGER, axis}; }
+        bool isAxis() const { return kind == AXIS_MINUS || kind == AXIS_PLUS || kind == TRIGGER; }
+        // Whether the two cannot be told apart in play: the same input, or a
+        // trigger and either way of its own axis.
+        bool overlaps(const PadBinding& other) const
+        {
+            if (kind == NONE || other.kind == NONE || index != other.index)
+                return false;
+            if (isAxis() != other.isAxis())
+                return false;
+            return kind == other.kind || kind == TRIGGER || other.kind == TRIGGER;
+        }
+        bool operator==(const PadBinding& other) const { return kind == other.kind && index == other.index; }
+        bool operator!=(const PadBinding& other) const { return !(*this == other); }
+    };
+    static constexpr int PAD_BUTTONS = 64;   // button numbers 0 .. PAD_BUTTONS-1
+    static constexpr int PAD_AXES    = 64;   // axis numbers 0 .. PAD_AXES-1
 
     struct Sound
     {
@@ -91,6 +122,16 @@ public:
     // action) when another action already has it; binding an action to what
     // it already has succeeds.
     bool bind(Action action, const Binding& input, Action* holder = nullptr);
+    // The pad's side of the same: an input that overlaps another action's
+    // (PadBinding::overlaps) is refused naming it. The console takes no pad
+    // input (it is typed into): binding one is refused with `holder` left
+    // at ACTION_COUNT.
+    static PadBinding defaultPadBinding(Action action);
+    static bool takesPadInput(Action action) { return action != CONSOLE; }
+    const PadBinding& padBinding(Action action) const { return padBindings[action]; }
+    Action padActionOf(const PadBinding& input) const;
+    bool bindPad(Action action, const PadBinding& input, Action* holder = nullptr);
+    // Every key, mouse button and pad input back to its default.
     void resetControls();
 
     // A section another area keeps in the same file (made empty when missing).
@@ -113,6 +154,7 @@ public:
     static Settings& current();
 
 private:
-    Binding        bindings[ACTION_COUNT];   // indexed by Action
+    Binding        bindings[ACTION_COUNT];      // indexed by Action
+    PadBinding     padBindings[ACTION_COUNT];   // indexed by Action
     nlohmann::json others;                   // sections owned by other areas, as read
 };

@@ -9,32 +9,39 @@
 
 #include <fstream>
 #include <sstream>
+#include <type_traits>
 
 namespace
 {
     const char* const SPEAKER = "Settings";
     const char* const FILE_NAME = "settings.json";
 
+    using Pad = Settings::PadBinding;
+
+    // The default pad layout is the one racing games use, as Linux's
+    // joystick driver numbers an XInput-style pad: left stick axis 0, left
+    // trigger axis 2, right trigger axis 5; A 0, B 1, X 2, Y 3, Start 7.
     struct ActionInfo
     {
-        const char*       name;      // the file's name for it
-        const char*       caption;   // the options screen's
-        Settings::Binding binding;   // the default
+        const char*          name;      // the file's name for it
+        const char*          caption;   // the options screen's
+        Settings::Binding    binding;   // the default key or mouse button
+        Settings::PadBinding pad;       // the default pad input
     };
     const ActionInfo ACTIONS[Settings::ACTION_COUNT] = {
-        {"accelerate",   "Accelerate",        Settings::Binding::key(OIS::KC_W)},
-        {"brake",        "Brake / reverse",   Settings::Binding::key(OIS::KC_S)},
-        {"steer_left",   "Steer left",        Settings::Binding::key(OIS::KC_A)},
-        {"steer_right",  "Steer right",       Settings::Binding::key(OIS::KC_D)},
-        {"handbrake",    "Hand-brake",        Settings::Binding::key(OIS::KC_SPACE)},
-        {"boost",        "Boost",             Settings::Binding::key(OIS::KC_LSHIFT)},
-        {"fire",         "Fire",              Settings::Binding::mouse(OIS::MB_Left)},
-        {"next_view",    "Next chase view",   Settings::Binding::key(OIS::KC_V)},
-        {"free_camera",  "Free camera",       Settings::Binding::key(OIS::KC_MINUS)},
-        {"pause",        "Pause",             Settings::Binding::key(OIS::KC_ESCAPE)},
-        {"console",      "Console",           Settings::Binding::key(OIS::KC_GRAVE)},
-        {"screenshot",   "Screenshot",        Settings::Binding::key(OIS::KC_SYSRQ)},
-        {"frame_stats",  "Frame statistics",  Settings::Binding::key(OIS::KC_F)},
+        {"accelerate",   "Accelerate",        Settings::Binding::key(OIS::KC_W),      Pad::trigger(5)},
+        {"brake",        "Brake / reverse",   Settings::Binding::key(OIS::KC_S),      Pad::trigger(2)},
+        {"steer_left",   "Steer left",        Settings::Binding::key(OIS::KC_A),      Pad::axisMinus(0)},
+        {"steer_right",  "Steer right",       Settings::Binding::key(OIS::KC_D),      Pad::axisPlus(0)},
+        {"handbrake",    "Hand-brake",        Settings::Binding::key(OIS::KC_SPACE),  Pad::button(1)},
+        {"boost",        "Boost",             Settings::Binding::key(OIS::KC_LSHIFT), Pad::button(2)},
+        {"fire",         "Fire",              Settings::Binding::mouse(OIS::MB_Left), Pad::button(0)},
+        {"next_view",    "Next chase view",   Settings::Binding::key(OIS::KC_V),      Pad::button(3)},
+        {"free_camera",  "Free camera",       Settings::Binding::key(OIS::KC_MINUS),  Pad()},
+        {"pause",        "Pause",             Settings::Binding::key(OIS::KC_ESCAPE), Pad::button(7)},
+        {"console",      "Console",           Settings::Binding::key(OIS::KC_GRAVE),  Pad()},
+        {"screenshot",   "Screenshot",        Settings::Binding::key(OIS::KC_SYSRQ),  Pad()},
+        {"frame_stats",  "Frame statistics",  Settings::Binding::key(OIS::KC_F),      Pad()},
     };
     const int MOUSE_BUTTONS = 8;   // OIS's MB_Left .. MB_Button7
 
@@ -122,28 +129,62 @@ namespace
         }
     }
 
+    // Reads {"<name>": code} with code in lowest..highest; false when `json`
+    // is not that.
+    bool codeOf(const nlohmann::json& json, const char* name, int lowest, int highest, int& code)
+    {
+        auto found = json.find(name);
+        if (found == json.end() || !found->is_number_integer())
+            return false;
+        const long long value = found->get<long long>();
+        if (value < lowest || value > highest)
+            return false;
+        code = static_cast<int>(value);
+        return true;
+    }
+
     // The binding `json` holds, or a NONE binding when it holds none.
     Settings::Binding bindingFrom(const nlohmann::json& json)
     {
         if (!json.is_object() || json.size() != 1)
             return Settings::Binding();
-        auto readCode = [&](const char* device, int lowest, int highest, int& code) {
-            auto found = json.find(device);
-            if (found == json.end() || !found->is_number_integer())
-                return false;
-            const long long value = found->get<long long>();
-            if (value < lowest || value > highest)
-                return false;
-            code = static_cast<int>(value);
-            return true;
-        };
         int code = 0;
-        if (readCode("key", 1, 0xFF, code))
+        if (codeOf(json, "key", 1, 0xFF, code))
             return Settings::Binding::key(code);
-        if (readCode("mouse", 0, MOUSE_BUTTONS - 1, code))
+        if (codeOf(json, "mouse", 0, MOUSE_BUTTONS - 1, code))
             return Settings::Binding::mouse(code);
         return Settings::Binding();
     }
+
+    // The pad inputs' names in the file, by PadBinding::Kind.
+    const char* const PAD_KINDS[] = {"", "button", "axis_minus", "axis_plus", "trigger"};
+
+    nlohmann::json padJson(const Pad& pad)
+    {
+        if (pad.kind == Pad::NONE)
+            return nullptr;
+        return {{PAD_KINDS[pad.kind], pad.index}};
+    }
+
+    Pad padFrom(const nlohmann::json& json)
+    {
+        if (!json.is_object() || json.size() != 1)
+            return Pad();
+        int code = 0;
+        if (codeOf(json, PAD_KINDS[Pad::BUTTON], 0, Settings::PAD_BUTTONS - 1, code))
+            return Pad::button(code);
+        for (Pad::Kind kind : {Pad::AXIS_MINUS, Pad::AXIS_PLUS, Pad::TRIGGER})
+            if (codeOf(json, PAD_KINDS[kind], 0, Settings::PAD_AXES - 1, code))
+                return Pad{kind, code};
+        return Pad();
+    }
+
+    // The file's form of both kinds of binding, for the one reader of the
+    // "controls" and "gamepad_controls" sections.
+    nlohmann::json toJson(const Settings::Binding& binding) { return bindingJson(binding); }
+    nlohmann::json toJson(const Pad& pad) { return padJson(pad); }
+    bool isNone(const Settings::Binding& binding) { return binding.device == Settings::Binding::NONE; }
+    bool isNone(const Pad& pad) { return pad.kind == Pad::NONE; }
 }
 
 Settings::Settings()
@@ -190,10 +231,43 @@ bool Settings::bind(Action action, const Binding& input, Action* holder)
     return true;
 }
 
+Settings::PadBinding Settings::defaultPadBinding(Action action)
+{
+    return ACTIONS[action].pad;
+}
+
+Settings::Action Settings::padActionOf(const PadBinding& input) const
+{
+    for (int i = 0; i < ACTION_COUNT; ++i)
+        if (padBindings[i].overlaps(input))
+            return static_cast<Action>(i);
+    return ACTION_COUNT;
+}
+
+bool Settings::bindPad(Action action, const PadBinding& input, Action* holder)
+{
+    if (holder)
+        *holder = ACTION_COUNT;
+    if (!takesPadInput(action) && input.kind != PadBinding::NONE)
+        return false;
+    for (int i = 0; i < ACTION_COUNT; ++i)
+        if (i != action && padBindings[i].overlaps(input))
+        {
+            if (holder)
+                *holder = static_cast<Action>(i);
+            return false;
+        }
+    padBindings[action] = input;
+    return true;
+}
+
 void Settings::resetControls()
 {
     for (int i = 0; i < ACTION_COUNT; ++i)
+    {
         bindings[i] = ACTIONS[i].binding;
+        padBindings[i] = ACTIONS[i].pad;
+    }
 }
 
 nlohmann::json& Settings::section(const std::string& name)
@@ -236,43 +310,60 @@ void Settings::read(const std::string& text, const std::string& origin)
 
     // Controls: each action read on its own, then the ones that clash with
     // an earlier action go back to their defaults (or to nothing when the
-    // default is taken too), so no input ever drives two actions.
-    SectionReader controlSection(document, "controls", origin);
-    Binding read[ACTION_COUNT];
-    for (int i = 0; i < ACTION_COUNT; ++i)
-    {
-        read[i] = ACTIONS[i].binding;
-        if (const nlohmann::json* found = controlSection.find(ACTIONS[i].name))
+    // default is taken too), so no input ever drives two actions. The keys
+    // and the pad are read alike.
+    auto readControls = [&](const char* name, auto defaultOf, auto parse, auto bindOne, auto holderOf,
+                            auto* bound, const std::string& wanted) {
+        using Input = std::decay_t<decltype(bound[0])>;
+        SectionReader section(document, name, origin);
+        Input read[ACTION_COUNT];
+        for (int i = 0; i < ACTION_COUNT; ++i)
         {
-            if (found->is_null())   // unbound on purpose
+            const Action action = static_cast<Action>(i);
+            read[i] = defaultOf(action);
+            if (const nlohmann::json* found = section.find(ACTIONS[i].name))
             {
-                read[i] = Binding();
-                continue;
+                if (found->is_null())   // unbound on purpose
+                {
+                    read[i] = Input();
+                    continue;
+                }
+                const Input input = parse(action, *found);
+                if (!isNone(input))
+                    read[i] = input;
+                else
+                    section.refuse(ACTIONS[i].name, *found, toJson(read[i]), wanted);
             }
-            const Binding binding = bindingFrom(*found);
-            if (binding.device != Binding::NONE)
-                read[i] = binding;
-            else
-                controlSection.refuse(ACTIONS[i].name, *found, bindingJson(read[i]),
-                                      "{\"key\": a key code 1-255} or {\"mouse\": a button 0-7}");
         }
-    }
-    for (int i = 0; i < ACTION_COUNT; ++i)
-        bindings[i] = Binding();
-    for (int i = 0; i < ACTION_COUNT; ++i)
-    {
-        const Action action = static_cast<Action>(i);
-        if (bind(action, read[i]))
-            continue;
-        Log::line(SPEAKER, origin + ": controls." + ACTIONS[i].name + " " + bindingJson(read[i]).dump() +
-                               " is already " + ACTIONS[actionOf(read[i])].name + "'s; the default used");
-        if (!bind(action, ACTIONS[i].binding))
-            Log::line(SPEAKER, origin + ": controls." + ACTIONS[i].name + " left unbound (its default is taken)");
-    }
+        for (int i = 0; i < ACTION_COUNT; ++i)
+            bound[i] = Input();
+        for (int i = 0; i < ACTION_COUNT; ++i)
+        {
+            const Action action = static_cast<Action>(i);
+            if (bindOne(action, read[i]))
+                continue;
+            Log::line(SPEAKER, origin + ": " + name + "." + ACTIONS[i].name + " " + toJson(read[i]).dump() +
+                                   " is already " + ACTIONS[holderOf(read[i])].name + "'s; the default used");
+            if (!bindOne(action, defaultOf(action)))
+                Log::line(SPEAKER, origin + ": " + name + "." + ACTIONS[i].name + " left unbound (its default is taken)");
+        }
+    };
+    readControls(
+        "controls", defaultBinding, [](Action, const nlohmann::json& json) { return bindingFrom(json); },
+        [this](Action action, const Binding& input) { return bind(action, input); },
+        [this](const Binding& input) { return actionOf(input); }, bindings,
+        "{\"key\": a key code 1-255} or {\"mouse\": a button 0-7}");
+    readControls(
+        "gamepad_controls", defaultPadBinding,
+        [](Action action, const nlohmann::json& json) { return takesPadInput(action) ? padFrom(json) : Pad(); },
+        [this](Action action, const PadBinding& input) { return bindPad(action, input); },
+        [this](const PadBinding& input) { return padActionOf(input); }, padBindings,
+        "{\"button\": 0-" + std::to_string(PAD_BUTTONS - 1) + "}, {\"axis_minus\" / \"axis_plus\" / \"trigger\": 0-" +
+            std::to_string(PAD_AXES - 1) + "} (the console: null)");
 
     for (auto& entry : document.items())
         if (entry.key() != "sound" && entry.key() != "mouse" && entry.key() != "gamepad" &&
-            entry.key() != "display" && entry.key() != "controls")
+            entry.key() != "display" && entry.key() != "controls" && entry.key() != "gamepad_controls")
             others[entry.key()] = entry.value();
 }
 
@@ -288,6 +379,10 @@ std::string Settings::write() const
     for (int i = 0; i < ACTION_COUNT; ++i)
         controls[ACTIONS[i].name] = bindingJson(bindings[i]);
     document["controls"] = controls;
+    nlohmann::json padControls = nlohmann::json::object();
+    for (int i = 0; i < ACTION_COUNT; ++i)
+        padControls[ACTIONS[i].name] = padJson(padBindings[i]);
+    document["gamepad_controls"] = padControls;
     return document.dump(2) + "\n";
 }
 

@@ -17,6 +17,7 @@
 namespace
 {
     using Binding = Settings::Binding;
+    using Pad = Settings::PadBinding;
 
     TEST(SettingsBindings, RebindingMovesTheActionAndFreesItsOldKey)
     {
@@ -44,18 +45,68 @@ namespace
         EXPECT_TRUE(settings.bind(Settings::FIRE, Binding::mouse(OIS::MB_Left)));
     }
 
+    // The pad's inputs: a trigger and either way of its own axis cannot be
+    // told apart in play, so each refuses the other; a button and an axis
+    // of the same number are different inputs. Each row on a fresh layout.
+    TEST(SettingsBindings, PadInputsRebindAndInputsInUseAreRefused)
+    {
+        const struct { const char* what; Settings::Action action; Pad input; Settings::Action holder; } rows[] = {
+            {"accelerate to RB",                  Settings::ACCELERATE,  Pad::button(5),    Settings::ACTION_COUNT},
+            {"the right stick's up to free cam",  Settings::FREE_CAMERA, Pad::axisMinus(4), Settings::ACTION_COUNT},
+            {"pause to axis 7: not button 7",     Settings::PAUSE,       Pad::axisPlus(7),  Settings::ACTION_COUNT},
+            {"an action to what it has",          Settings::STEER_LEFT,  Pad::axisMinus(0), Settings::ACTION_COUNT},
+            {"fire to accelerate's trigger",      Settings::FIRE,        Pad::trigger(5),   Settings::ACCELERATE},
+            {"boost to the stick's right",        Settings::BOOST,       Pad::axisPlus(0),  Settings::STEER_RIGHT},
+            {"the stick's axis as a trigger",     Settings::BRAKE,       Pad::trigger(0),   Settings::STEER_LEFT},
+            {"one way of the brake's trigger",    Settings::HANDBRAKE,   Pad::axisMinus(2), Settings::BRAKE},
+            {"fire to the hand-brake's B",        Settings::FIRE,        Pad::button(1),    Settings::HANDBRAKE},
+        };
+        for (const auto& row : rows)
+        {
+            Settings settings;
+            Settings::Action holder = Settings::PAUSE;
+            const bool bound = settings.bindPad(row.action, row.input, &holder);
+            EXPECT_EQ(bound, row.holder == Settings::ACTION_COUNT) << row.what;
+            EXPECT_EQ(holder, row.holder) << row.what;
+            EXPECT_EQ(settings.padBinding(row.action), bound ? row.input : Settings::defaultPadBinding(row.action))
+                << row.what;
+        }
+
+        // Moving accelerate off the right trigger frees it for another action.
+        Settings settings;
+        ASSERT_TRUE(settings.bindPad(Settings::ACCELERATE, Pad::button(5)));
+        EXPECT_TRUE(settings.bindPad(Settings::FIRE, Pad::trigger(5)));
+        EXPECT_EQ(settings.padActionOf(Pad::axisPlus(5)), Settings::FIRE);
+        // The console is typed into: no pad input, and no holder named.
+        Settings::Action holder = Settings::PAUSE;
+        EXPECT_FALSE(settings.bindPad(Settings::CONSOLE, Pad::button(9), &holder));
+        EXPECT_EQ(holder, Settings::ACTION_COUNT);
+        EXPECT_EQ(settings.padBinding(Settings::CONSOLE).kind, Pad::NONE);
+    }
+
     TEST(SettingsBindings, ResetRestoresEveryDefault)
     {
         Settings settings;
         settings.bind(Settings::ACCELERATE, Binding::key(OIS::KC_UP));
         settings.bind(Settings::FIRE, Binding::key(OIS::KC_RCONTROL));
+        settings.bindPad(Settings::ACCELERATE, Pad::button(5));
+        settings.bindPad(Settings::STEER_LEFT, Pad::axisMinus(3));
         settings.resetControls();
         for (int i = 0; i < Settings::ACTION_COUNT; ++i)
         {
             const auto action = static_cast<Settings::Action>(i);
             EXPECT_EQ(settings.binding(action), Settings::defaultBinding(action)) << Settings::actionName(action);
             EXPECT_EQ(settings.actionOf(Settings::defaultBinding(action)), action);
+            EXPECT_EQ(settings.padBinding(action), Settings::defaultPadBinding(action)) << Settings::actionName(action);
         }
+        // The default pad layout: left stick steers, right trigger
+        // accelerates, left trigger brakes, A fires, Start pauses.
+        EXPECT_EQ(settings.padBinding(Settings::STEER_LEFT), Pad::axisMinus(0));
+        EXPECT_EQ(settings.padBinding(Settings::STEER_RIGHT), Pad::axisPlus(0));
+        EXPECT_EQ(settings.padBinding(Settings::ACCELERATE), Pad::trigger(5));
+        EXPECT_EQ(settings.padBinding(Settings::BRAKE), Pad::trigger(2));
+        EXPECT_EQ(settings.padBinding(Settings::FIRE), Pad::button(0));
+        EXPECT_EQ(settings.padBinding(Settings::PAUSE), Pad::button(7));
     }
 
     TEST(SettingsFile, RoundTripsEverySectionAndKeepsOthers)
@@ -72,6 +123,10 @@ namespace
         saved.display.chaseView = 2;
         saved.bind(Settings::ACCELERATE, Binding::key(OIS::KC_UP));
         saved.bind(Settings::FIRE, Binding::mouse(OIS::MB_Right));
+        saved.bindPad(Settings::ACCELERATE, Pad::button(5));
+        saved.bindPad(Settings::FIRE, Pad::trigger(5));
+        saved.bindPad(Settings::BRAKE, Pad::axisPlus(1));
+        saved.bindPad(Settings::NEXT_VIEW, Pad());
         saved.section("race")["laps"] = 5;
         ASSERT_TRUE(saved.save(path));
         EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
@@ -86,6 +141,10 @@ namespace
         EXPECT_TRUE(loaded.mouse.invertVertical);
         EXPECT_EQ(loaded.binding(Settings::ACCELERATE), Binding::key(OIS::KC_UP));
         EXPECT_EQ(loaded.binding(Settings::FIRE), Binding::mouse(OIS::MB_Right));
+        EXPECT_EQ(loaded.padBinding(Settings::ACCELERATE), Pad::button(5));
+        EXPECT_EQ(loaded.padBinding(Settings::FIRE), Pad::trigger(5));
+        EXPECT_EQ(loaded.padBinding(Settings::BRAKE), Pad::axisPlus(1));
+        EXPECT_EQ(loaded.padBinding(Settings::NEXT_VIEW).kind, Pad::NONE);
         EXPECT_EQ(loaded.section("race")["laps"], 5);
     }
 
@@ -160,6 +219,29 @@ namespace
          [](const Settings& s) {
              EXPECT_EQ(s.binding(Settings::ACCELERATE), Binding::key(OIS::KC_S));
              EXPECT_EQ(s.binding(Settings::BRAKE).device, Binding::NONE);
+         }},
+        {"PadSectionNotObject", "{\"gamepad_controls\": []}", "\"gamepad_controls\" is [], not a section",
+         [](const Settings& s) { EXPECT_EQ(s.padBinding(Settings::ACCELERATE), Pad::trigger(5)); }},
+        {"PadButtonOutOfRange", "{\"gamepad_controls\": {\"fire\": {\"button\": 99}}}",
+         "gamepad_controls.fire is {\"button\":99}, not {\"button\": 0-63}, {\"axis_minus\" / \"axis_plus\" / \"trigger\": 0-63}"
+         " (the console: null); {\"button\":0} used",
+         [](const Settings& s) { EXPECT_EQ(s.padBinding(Settings::FIRE), Pad::button(0)); }},
+        {"PadUnknownInput", "{\"gamepad_controls\": {\"accelerate\": {\"slider\": 1}}}",
+         "gamepad_controls.accelerate is {\"slider\":1}",
+         [](const Settings& s) { EXPECT_EQ(s.padBinding(Settings::ACCELERATE), Pad::trigger(5)); }},
+        {"PadAxisNegative", "{\"gamepad_controls\": {\"steer_left\": {\"axis_minus\": -1}}}",
+         "gamepad_controls.steer_left is {\"axis_minus\":-1}",
+         [](const Settings& s) { EXPECT_EQ(s.padBinding(Settings::STEER_LEFT), Pad::axisMinus(0)); }},
+        {"PadOnTheConsole", "{\"gamepad_controls\": {\"console\": {\"button\": 9}}}",
+         "gamepad_controls.console is {\"button\":9}",
+         [](const Settings& s) { EXPECT_EQ(s.padBinding(Settings::CONSOLE).kind, Pad::NONE); }},
+        // A trigger and one way of the same axis: the later action goes back to its default.
+        {"PadTriggerOverAnAxisWay",
+         "{\"gamepad_controls\": {\"accelerate\": {\"axis_plus\": 1}, \"brake\": {\"trigger\": 1}}}",
+         "gamepad_controls.brake {\"trigger\":1} is already accelerate's; the default used",
+         [](const Settings& s) {
+             EXPECT_EQ(s.padBinding(Settings::ACCELERATE), Pad::axisPlus(1));
+             EXPECT_EQ(s.padBinding(Settings::BRAKE), Pad::trigger(2));
          }},
     };
 
