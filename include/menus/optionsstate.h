@@ -6,9 +6,10 @@
 //   left tray    volumes (heard at once while a slider moves), mouse look
 //   centre tray  gamepad steering, what a race starts with
 //   right tray   one button a race action, with its key and its pad input:
-//                click it, then press the key or mouse button for it (Escape
-//                cancels; an input another action has is refused, naming
-//                that action); the pad's layout is fixed
+//                click it, then press the key or mouse button for it, or the
+//                pad button, stick way or trigger (PadCapture says when an
+//                axis counts); Escape or the pad's Back cancels; an input
+//                another action has is refused, naming that action
 //   bottom tray  "Reset to defaults", "Back"
 //   top tray     the last message
 //
@@ -19,6 +20,7 @@
 #include "core/gamestate.h"
 #include "core/settings.h"
 #include "core/singleton.h"
+#include "menus/padcapture.h"
 
 #include <OgreTrays.h>
 
@@ -45,6 +47,9 @@ public:
     // A gamepad: the d-pad goes from button to button, A clicks.
     void padDirection(int direction) override;
     void padButton(int button, bool pressed) override;
+    // While an action waits for its input, a stick or trigger may bind.
+    void padAxisMoved(int axis, int value) override;
+    static const int PAD_BACK = 6;   // the pad's button that cancels a capture
 
     void buttonHit(OgreBites::Button* button) override;
     void sliderMoved(OgreBites::Slider* slider) override;
@@ -67,7 +72,9 @@ private:
 
     void showBindings();
     void say(const std::string& text);
-    void capture(const Settings::Binding& input);   // the input for the waiting action
+    void capture(const Settings::Binding& input);      // the key or mouse button for the waiting action
+    void capture(const Settings::PadBinding& input);   // the pad input for it
+    void stopCapture();
 
     OgreBites::TrayManager*  trayManager = nullptr;   // shared trays; owned by the game manager
     OgreBites::TrayListener* below       = nullptr;   // the listener of the screen below; not owned
@@ -77,5 +84,7 @@ private:
     Settings::Action         capturing   = Settings::ACTION_COUNT;
     OIS::KeyCode             swallow     = OIS::KC_UNASSIGNED;   // a key whose release belongs to a capture
     bool                     swallowButton = false;   // the mouse release of a captured button
+    int                      swallowPad  = -1;        // a pad button whose release belongs to a capture
+    PadCapture               padCapture;              // picks the pad input meant, from the axes' rests
     std::string              message;                 // shown in the top tray
 };

@@ -161,17 +161,18 @@ void OptionsState::enter()
     trayManager->createButton(TL_BOTTOM, "OptionsBack", "Back");
     made.push_back("OptionsReset");
     made.push_back("OptionsBack");
-    trayManager->createLabel(TL_TOP, "OptionsMessage", "", 600);
+    trayManager->createLabel(TL_TOP, "OptionsMessage", "", 680);
     made.push_back("OptionsMessage");
 
     // The sliders that show more than a plain number.
     for (const char* name : {"OptionsMouseSensitivity", "OptionsDeadZone", "OptionsPadSensitivity"})
         sliderMoved(static_cast<Slider*>(trayManager->getWidget(name)));
-    capturing = Settings::ACTION_COUNT;
+    stopCapture();
     swallow = OIS::KC_UNASSIGNED;
     swallowButton = false;
+    swallowPad = -1;
     showBindings();
-    say("Click an action, then press its key or mouse button");
+    say("Click an action, then press its key, mouse button or pad input");
     Log::line(SPEAKER, "options open");
 }
 
@@ -200,9 +201,10 @@ void OptionsState::showBindings()
     {
         const auto action = static_cast<Settings::Action>(i);
         const std::string input = capturing == action ? "press..." : inputName(settings.binding(action));
-        const std::string pad = GamepadDriving::padInputOf(action);
+        const Settings::PadBinding& pad = settings.padBinding(action);
         static_cast<Button*>(trayManager->getWidget(bindName(i)))
-            ->setCaption(std::string(Settings::actionCaption(action)) + ":  " + input + (pad.empty() ? "" : "  / pad " + pad));
+            ->setCaption(std::string(Settings::actionCaption(action)) + ":  " + input +
+                         (pad.kind == Settings::PadBinding::NONE ? "" : "  / pad " + GamepadDriving::inputName(pad)));
     }
 }
 
@@ -213,15 +215,36 @@ void OptionsState::say(const std::string& text)
     static_cast<Label*>(trayManager->getWidget("OptionsMessage"))->setCaption(text);
 }
 
+void OptionsState::stopCapture()
+{
+    capturing = Settings::ACTION_COUNT;
+    padCapture.end();
+}
+
 void OptionsState::capture(const Settings::Binding& input)
 {
     const Settings::Action action = capturing;
-    capturing = Settings::ACTION_COUNT;
+    stopCapture();
     Settings::Action holder = Settings::ACTION_COUNT;
     if (Settings::current().bind(action, input, &holder))
         say(std::string(Settings::actionCaption(action)) + " is now " + inputName(input));
     else
         say(inputName(input) + " is already used by " + Settings::actionCaption(holder));
+    showBindings();
+}
+
+void OptionsState::capture(const Settings::PadBinding& input)
+{
+    const Settings::Action action = capturing;
+    stopCapture();
+    const std::string name = "pad " + GamepadDriving::inputName(input);
+    Settings::Action holder = Settings::ACTION_COUNT;
+    if (Settings::current().bindPad(action, input, &holder))
+        say(std::string(Settings::actionCaption(action)) + " is now " + name);
+    else if (holder == Settings::ACTION_COUNT)
+        say(std::string(Settings::actionCaption(action)) + " takes no pad input; " + name + " not bound");
+    else
+        say(name + " is already used by " + Settings::actionCaption(holder));
     showBindings();
 }
 
@@ -232,7 +255,7 @@ void OptionsState::keyPressed(const OIS::KeyEvent& event)
     swallow = event.key;
     if (event.key == OIS::KC_ESCAPE)
     {
-        capturing = Settings::ACTION_COUNT;
+        stopCapture();
         say("Not changed");
         showBindings();
         return;
@@ -285,7 +308,7 @@ void OptionsState::buttonHit(Button* button)
     else if (name == "OptionsReset")
     {
         Settings::current().resetControls();
-        capturing = Settings::ACTION_COUNT;
+        stopCapture();
         showBindings();
         say("Controls reset to defaults");
     }
@@ -294,9 +317,14 @@ void OptionsState::buttonHit(Button* button)
             if (name == bindName(i))
             {
                 capturing = static_cast<Settings::Action>(i);
+                padCapture.begin(Settings::current().gamepad.deadZone);
                 showBindings();
-                say(std::string("Press a key or mouse button for ") + Settings::actionCaption(capturing) +
-                    " (Escape keeps " + inputName(Settings::current().binding(capturing)) + ")");
+                // The button still shows the pad input that a cancel keeps.
+                const std::string caption = Settings::actionCaption(capturing);
+                const std::string key = inputName(Settings::current().binding(capturing));
+                say(Settings::takesPadInput(capturing)
+                        ? "Press an input for " + caption + " (Escape or pad Back keeps " + key + ")"
+                        : "Press a key or mouse button for " + caption + " (Escape keeps " + key + ")");
             }
 }
 
@@ -347,6 +375,33 @@ void OptionsState::padDirection(int direction)
 
 void OptionsState::padButton(int button, bool pressed)
 {
-    if (button == TrayInput::PAD_A && !pressed && capturing == Settings::ACTION_COUNT)
+    if (capturing != Settings::ACTION_COUNT)
+    {
+        if (!pressed)
+            return;
+        swallowPad = button;
+        if (button == PAD_BACK)
+        {
+            stopCapture();
+            say("Not changed");
+            showBindings();
+        }
+        else
+            capture(Settings::PadBinding::button(button));
+        return;
+    }
+    if (!pressed && button == swallowPad)
+    {
+        swallowPad = -1;
+        return;
+    }
+    if (button == TrayInput::PAD_A && !pressed)
         TrayInput::padClick(trayManager);
+}
+
+void OptionsState::padAxisMoved(int axis, int value)
+{
+    const Settings::PadBinding input = padCapture.axisMoved(axis, value);
+    if (capturing != Settings::ACTION_COUNT && input.kind != Settings::PadBinding::NONE)
+        capture(input);
 }

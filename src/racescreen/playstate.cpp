@@ -541,7 +541,7 @@ void PlayState::useSettings()
 {
     const Settings& settings = Settings::current();
     drivingKeys.use(settings);
-    gamepad.use(settings.gamepad);
+    gamepad.use(settings);
     mouseLook.use(settings.mouse);
     const Settings::Binding console = settings.binding(Settings::CONSOLE);
     consoleView.setToggleKey(console.device == Settings::Binding::KEY ? static_cast<OIS::KeyCode>(console.code)
@@ -774,8 +774,13 @@ void PlayState::handToCar()
 
 void PlayState::padAxisMoved(int axis, int value)
 {
-    if (!consoleView.isOpen() && !replay && gamepad.axisMoved(axis, value))
+    if (consoleView.isOpen())
+        return;
+    if (gamepad.axisMoved(axis, value) && !replay)
         handToCar();
+    // An axis may hold a race action too (fire on a trigger, say).
+    for (const GamepadDriving::Press& press : gamepad.axisPresses())
+        act(press.action, press.pressed);
 }
 
 void PlayState::padButton(int button, bool pressed)
@@ -788,7 +793,7 @@ void PlayState::padButton(int button, bool pressed)
             handToCar();
         return;
     }
-    act(GamepadDriving::actionOf(button), pressed);
+    act(gamepad.actionOf(button), pressed);
 }
 
 void PlayState::mouseMoved(const OIS::MouseEvent& event)

@@ -48,7 +48,7 @@ race_with_up() {
 gamerun_start
 wait_log "Finished loading resource group RTShaderSystemMaterialsGroup" 240 || fail "no main menu"
 click_until "${options[@]}" "\[Options\] options open" 20 || fail "\"Options\" did not open the options screen"
-click_until "${accelerate[@]}" "\[Options\] Press a key or mouse button for Accelerate" 20 || fail "the Accelerate button did not wait for a key"
+click_until "${accelerate[@]}" "\[Options\] Press an input for Accelerate" 20 || fail "the Accelerate button did not wait for a key"
 focus_game
 xdotool key Up
 wait_log "\[Options\] Accelerate is now Up" 20 || fail "Up did not become Accelerate's key"

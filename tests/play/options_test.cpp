@@ -13,6 +13,7 @@
 #include "menus/carselectstate.h"
 #include "menus/mainmenustate.h"
 #include "menus/optionsstate.h"
+#include "menus/padcapture.h"
 #include "menus/pausestate.h"
 #include "race/car.h"
 #include "race/raceworld.h"
@@ -27,6 +28,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -137,7 +140,102 @@ TEST(GamepadDriving, DeadZoneFullLockAndTriggers)
     EXPECT_TRUE(pad.button(1, true));
     EXPECT_TRUE(pad.input().held(DriveInput::HANDBRAKE));
     EXPECT_FALSE(pad.button(0, true));            // fire is the race's, not the car's
-    EXPECT_EQ(Settings::FIRE, GamepadDriving::actionOf(0));
+    EXPECT_EQ(Settings::FIRE, pad.actionOf(0));
+}
+
+// A rebound pad: a button accelerates, a stick's way brakes past the dead
+// zone, a trigger steers left against the stick's right, and a trigger
+// holds a race action (fire) past half its travel.
+TEST(GamepadDriving, DrivesWithTheBoundLayout)
+{
+    using Pad = Settings::PadBinding;
+    Settings settings;
+    ASSERT_TRUE(settings.bindPad(Settings::ACCELERATE, Pad::button(5)));
+    ASSERT_TRUE(settings.bindPad(Settings::BRAKE, Pad::axisPlus(1)));
+    ASSERT_TRUE(settings.bindPad(Settings::STEER_LEFT, Pad::trigger(2)));
+    ASSERT_TRUE(settings.bindPad(Settings::FIRE, Pad::trigger(5)));
+    GamepadDriving pad;
+    pad.use(settings);
+
+    EXPECT_TRUE(pad.button(5, true));
+    EXPECT_EQ(DriveInput::FULL_PEDAL, pad.input().throttle);
+    EXPECT_FALSE(pad.button(0, true));   // A is no longer fire
+    EXPECT_EQ(Settings::ACTION_COUNT, pad.actionOf(0));
+    EXPECT_EQ(Settings::PAUSE, pad.actionOf(7));
+
+    const struct { const char* what; int axis; int value; bool drives; int steer; int brake; } moves[] = {
+        {"stick down inside the dead zone", 1, 4000,                         true, 0,    0},
+        {"stick down all the way",          1, GamepadDriving::AXIS_HIGHEST, true, 0,    255},
+        {"stick up: not the brake's way",   1, GamepadDriving::AXIS_LOWEST,  true, 0,    0},
+        {"left trigger pressed home",       2, GamepadDriving::AXIS_HIGHEST, true, -127, 0},
+        {"and the stick full right",        0, GamepadDriving::AXIS_HIGHEST, true, 0,    0},
+        {"the right trigger drives nothing", 5, GamepadDriving::AXIS_HIGHEST, false, 0,  0},
+    };
+    for (const auto& row : moves)
+    {
+        EXPECT_EQ(row.drives, pad.axisMoved(row.axis, row.value)) << row.what;
+        EXPECT_EQ(row.steer, pad.input().steer) << row.what;
+        EXPECT_EQ(row.brake, pad.input().brake) << row.what;
+    }
+
+    // Fire on the right trigger: pressed past half its travel, let go below.
+    const struct { int value; std::vector<std::pair<Settings::Action, bool>> presses; } trigger[] = {
+        {GamepadDriving::AXIS_LOWEST, {{Settings::FIRE, false}}},
+        {-1000, {}},
+        {1000, {{Settings::FIRE, true}}},
+        {GamepadDriving::AXIS_HIGHEST, {}},
+        {-1000, {{Settings::FIRE, false}}},
+    };
+    for (const auto& row : trigger)
+    {
+        pad.axisMoved(5, row.value);
+        std::vector<std::pair<Settings::Action, bool>> presses;
+        for (const GamepadDriving::Press& press : pad.axisPresses())
+            presses.emplace_back(press.action, press.pressed);
+        EXPECT_EQ(row.presses, presses) << row.value;
+    }
+}
+
+// Waiting for a pad input: only an axis moved well away from where it rests
+// binds, so a resting trigger or a stick's wobble never closes the capture.
+TEST(PadCapture, AnAxisBindsOnlyWhenMovedFarFromRest)
+{
+    using Pad = Settings::PadBinding;
+    struct Move { int axis; int value; };
+    const struct
+    {
+        const char*       what;
+        double            deadZone;
+        std::vector<Move> before;    // heard before the capture began
+        std::vector<Move> during;
+        int               bindsAt;   // the move of `during` that binds, -1 for none
+        Pad               bound;
+    } rows[] = {
+        {"a stick pushed left",                 0.15, {}, {{0, 200}, {0, -10000}, {0, -25000}}, 2, Pad::axisMinus(0)},
+        {"a stick pushed right",                0.15, {{3, 100}}, {{3, 12000}, {3, 30000}}, 1, Pad::axisPlus(3)},
+        {"a wobble round the centre",           0.15, {}, {{0, 300}, {0, -4000}, {0, 6000}, {0, -9000}, {0, 9000}}, -1, Pad()},
+        {"a trigger reported at rest",          0.15, {}, {{2, -32768}}, -1, Pad()},
+        {"a trigger first heard, then pressed", 0.15, {}, {{2, -32768}, {2, -20000}, {2, 0}, {2, 20000}}, 3, Pad::trigger(2)},
+        {"a trigger known at rest",             0.15, {{5, -32768}}, {{5, 20000}}, 0, Pad::trigger(5)},
+        {"a trigger half pressed",              0.15, {{5, -32768}}, {{5, 0}, {5, 10000}}, -1, Pad()},
+        {"an axis first heard past the mark",   0.15, {}, {{1, -32768}, {1, -32000}}, -1, Pad()},
+        {"a stick held left from before",       0.15, {{0, -32768}}, {{0, -32768}, {0, 0}}, -1, Pad()},
+        {"held at the top, let go, pushed",     0.15, {}, {{4, 32767}, {4, 0}, {4, 30000}}, 2, Pad::axisPlus(4)},
+        {"a wide dead zone raises the mark",    0.6,  {{0, 0}}, {{0, -20000}, {0, -27000}}, 1, Pad::axisMinus(0)},
+        {"other axes keep their own rests",     0.15, {{2, -32768}}, {{0, 0}, {2, -32768}, {0, -30000}}, 2, Pad::axisMinus(0)},
+    };
+    for (const auto& row : rows)
+    {
+        PadCapture capture;
+        for (const Move& move : row.before)
+            EXPECT_EQ(Pad(), capture.axisMoved(move.axis, move.value)) << row.what << ": outside the capture";
+        capture.begin(row.deadZone);
+        for (size_t i = 0; i < row.during.size(); ++i)
+        {
+            const Pad bound = capture.axisMoved(row.during[i].axis, row.during[i].value);
+            EXPECT_EQ(static_cast<int>(i) == row.bindsAt ? row.bound : Pad(), bound) << row.what << ", move " << i;
+        }
+    }
 }
 
 TEST(Options, RebindFromTheMenusAndRaceWithTheNewKey)
@@ -234,6 +332,129 @@ TEST(Options, RebindFromTheMenusAndRaceWithTheNewKey)
     driveWith(game, OIS::KC_W, start, since);
 
     game.then([] { GameDriver::keyUp(OIS::KC_ESCAPE); return true; });
+    game.then([] { return GameDriver::top() == PauseState::getSingletonPtr() && GameDriver::clickWidget("Quit"); });
+    game.then([] { return GameDriver::top() == MainMenuState::getSingletonPtr() && GameDriver::clickWidget("Quit"); });
+    EXPECT_TRUE(game.run());
+}
+
+namespace
+{
+    // A pad as OIS delivers it to the game manager (no device here).
+    class FakePad
+    {
+    public:
+        FakePad()
+        {
+            state.mAxes.resize(6);
+            state.mButtons.resize(11);
+        }
+        void axis(int index, int value)
+        {
+            state.mAxes[index].abs = value;
+            GameManager::getSingletonPtr()->axisMoved(OIS::JoyStickEvent(nullptr, state), index);
+        }
+        void button(int index, bool down)
+        {
+            state.mButtons[index] = down;
+            OIS::JoyStickEvent event(nullptr, state);
+            down ? GameManager::getSingletonPtr()->buttonPressed(event, index)
+                 : GameManager::getSingletonPtr()->buttonReleased(event, index);
+        }
+        void tap(int index)
+        {
+            button(index, true);
+            button(index, false);
+        }
+
+    private:
+        OIS::JoyStickState state;
+    };
+}
+
+// The pad rebound on the options screen: a resting trigger and a stick's
+// wobble do not bind, a button and a trigger do, a stick's way another
+// action has is refused, the pad's Back cancels; the race drives with the
+// new layout, and "Reset to defaults" brings the old one back.
+TEST(Options, RebindThePadAndRaceWithIt)
+{
+    using Pad = Settings::PadBinding;
+    GameDriver game;
+    ScratchSettings settings;
+    FakePad pad;
+
+    game.then([] {
+        return GameDriver::top() == MainMenuState::getSingletonPtr() && GameDriver::clickWidget("Options");
+    });
+    game.then([] { return GameDriver::top() == options() && GameDriver::clickWidget(bindButton(Settings::ACCELERATE)); });
+    game.then([&pad] {
+        pad.axis(2, GamepadDriving::AXIS_LOWEST);   // a trigger reported at rest
+        pad.axis(0, 3000);                          // a stick's wobble
+        pad.axis(0, -4000);
+        EXPECT_EQ(options()->getCapturing(), Settings::ACCELERATE);
+        pad.tap(5);
+        EXPECT_EQ(options()->getMessage(), "Accelerate is now pad RB");
+        EXPECT_EQ(Settings::current().padBinding(Settings::ACCELERATE), Pad::button(5));
+        EXPECT_EQ(Settings::current().binding(Settings::ACCELERATE), Settings::Binding::key(OIS::KC_W));
+        return GameDriver::clickWidget(bindButton(Settings::NEXT_VIEW));
+    });
+    game.then([&pad] {
+        for (int value : {GamepadDriving::AXIS_LOWEST, -10000, 5000, GamepadDriving::AXIS_HIGHEST})
+            pad.axis(5, value);
+        pad.axis(5, GamepadDriving::AXIS_LOWEST);
+        EXPECT_EQ(options()->getMessage(), "Next chase view is now pad right trigger");
+        return GameDriver::clickWidget(bindButton(Settings::BRAKE));
+    });
+    game.then([&pad] {
+        pad.axis(0, 0);
+        pad.axis(0, GamepadDriving::AXIS_LOWEST);
+        pad.axis(0, 0);
+        EXPECT_EQ(options()->getMessage(), "pad left stick left is already used by Steer left");
+        EXPECT_EQ(Settings::current().padBinding(Settings::BRAKE), Pad::trigger(2));
+        return GameDriver::clickWidget(bindButton(Settings::STEER_LEFT));
+    });
+    game.then([&pad] {
+        pad.tap(OptionsState::PAD_BACK);
+        EXPECT_EQ(GameDriver::top(), options());
+        EXPECT_EQ(options()->getCapturing(), Settings::ACTION_COUNT);
+        EXPECT_EQ(options()->getMessage(), "Not changed");
+        EXPECT_EQ(Settings::current().padBinding(Settings::STEER_LEFT), Pad::axisMinus(0));
+        return GameDriver::clickWidget("OptionsBack");
+    });
+    game.then([&settings] {
+        std::ifstream in(settings.file());
+        nlohmann::json written = nlohmann::json::parse(in, nullptr, false);
+        EXPECT_EQ(written["gamepad_controls"]["accelerate"], nlohmann::json({{"button", 5}})) << written.dump();
+        EXPECT_EQ(written["gamepad_controls"]["next_view"], nlohmann::json({{"trigger", 5}})) << written.dump();
+        return GameDriver::top() == MainMenuState::getSingletonPtr() && GameDriver::clickWidget("Start");
+    });
+    game.then([] {
+        return GameDriver::top() == CarSelectState::getSingletonPtr() && GameDriver::clickWidget("Apply");
+    });
+    game.then([&game] { return GameDriver::top() == race() && game.framesInStep() >= 30; });
+    game.then([&pad] {
+        pad.button(5, true);
+        EXPECT_EQ(DriveInput::FULL_PEDAL, race()->getRaceWorld()->getUserInput().throttle);
+        pad.button(5, false);
+        EXPECT_EQ(0, race()->getRaceWorld()->getUserInput().throttle);
+        const int view = race()->getChaseView();
+        pad.axis(5, GamepadDriving::AXIS_HIGHEST);
+        pad.axis(5, GamepadDriving::AXIS_LOWEST);
+        EXPECT_EQ((view + 1) % Settings::CHASE_VIEWS, race()->getChaseView());
+        EXPECT_EQ(0, race()->getRaceWorld()->getUserInput().throttle);   // the trigger no longer accelerates
+        pad.tap(7);
+        return true;
+    });
+    game.then([] { return GameDriver::top() == PauseState::getSingletonPtr() && GameDriver::clickWidget("Options"); });
+    game.then([] { return GameDriver::top() == options() && GameDriver::clickWidget("OptionsReset"); });
+    game.then([] {
+        for (int i = 0; i < Settings::ACTION_COUNT; ++i)
+        {
+            const auto action = static_cast<Settings::Action>(i);
+            EXPECT_EQ(Settings::current().padBinding(action), Settings::defaultPadBinding(action))
+                << Settings::actionName(action);
+        }
+        return GameDriver::clickWidget("OptionsBack");
+    });
     game.then([] { return GameDriver::top() == PauseState::getSingletonPtr() && GameDriver::clickWidget("Quit"); });
     game.then([] { return GameDriver::top() == MainMenuState::getSingletonPtr() && GameDriver::clickWidget("Quit"); });
     EXPECT_TRUE(game.run());
