@@ -85,7 +85,9 @@ namespace
     // Holds `key` for two seconds of the race and says whether the player's car went forwards.
     void driveWith(GameDriver& game, OIS::KeyCode key, Ogre::Vector3& start, Clock::time_point& since)
     {
-        game.then([&game] { return GameDriver::top() == race() && game.framesInStep() >= 30; });
+        game.then([&game] {
+            return GameDriver::top() == race() && !race()->getRaceWorld()->isCountingDown() && game.framesInStep() >= 30;
+        });
         game.then([&start, &since, key] {
             start = race()->getUserCar()->getChassisNode()->_getDerivedPosition();
             since = Clock::now();
@@ -487,7 +489,9 @@ TEST(Options, AGamepadDrivesTheRace)
     game.then([] {
         return GameDriver::top() == CarSelectState::getSingletonPtr() && GameDriver::clickWidget("Apply");
     });
-    game.then([&game] { return GameDriver::top() == race() && game.framesInStep() >= 30; });
+    game.then([&game] {
+        return GameDriver::top() == race() && !race()->getRaceWorld()->isCountingDown() && game.framesInStep() >= 30;
+    });
     game.then([&] {
         start = race()->getUserCar()->getChassisNode()->_getDerivedPosition();
         since = Clock::now();
