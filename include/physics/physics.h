@@ -91,6 +91,10 @@ public:
     // ---------------------------------------------------------- queries (zero without a body)
     Ogre::Vector3 getLinearVelocity(Ogre::SceneNode* node) const;
     Ogre::Vector3 getAngularVelocity(Ogre::SceneNode* node) const;
+    // True when a static body that stops projectiles (the track, the floor,
+    // a scene's walls) crosses the straight line from `from` to `to`. Moving
+    // bodies, gates and pickups do not count; false without a world.
+    bool isStageBetween(const Ogre::Vector3& from, const Ogre::Vector3& to) const;
 
     // ---------------------------------------------------------- constraints
     // Wheel joint (btHinge2Constraint) between the chassis body of nodeA and

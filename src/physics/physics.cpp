@@ -2,6 +2,7 @@
 
 #include "core/log.h"
 
+#include "physics/collisiongroups.h"
 #include "physics/collisionshape.h"
 #include "physics/dynamicsworld.h"
 #include "physics/meshconverter.h"
@@ -509,6 +510,34 @@ Ogre::Vector3 Physics::getAngularVelocity(Ogre::SceneNode* node) const
 {
     RigidBody* body = findBody(node);
     return body ? toOgre(body->getBulletRigidBody()->getAngularVelocity()) : Ogre::Vector3::ZERO;
+}
+
+namespace
+{
+    // The first static body on a ray that a projectile's filter would meet.
+    struct StageRay : btCollisionWorld::ClosestRayResultCallback
+    {
+        StageRay(const btVector3& from, const btVector3& to) : ClosestRayResultCallback(from, to)
+        {
+            m_collisionFilterGroup = CollisionGroups::PROJECTILE.group;
+            m_collisionFilterMask = CollisionGroups::PROJECTILE.mask;
+        }
+        bool needsCollision(btBroadphaseProxy* proxy) const override
+        {
+            const btCollisionObject* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            return object && object->isStaticObject() && ClosestRayResultCallback::needsCollision(proxy);
+        }
+    };
+}
+
+bool Physics::isStageBetween(const Ogre::Vector3& from, const Ogre::Vector3& to) const
+{
+    if (!world || from.squaredDistance(to) == 0.0f)
+        return false;
+    const btVector3 a(from.x, from.y, from.z), b(to.x, to.y, to.z);
+    StageRay ray(a, b);
+    world->getBulletWorld()->rayTest(a, b, ray);
+    return ray.hasHit();
 }
 
 // ============================================================================
