@@ -38,7 +38,7 @@ public:
 
     // "--headless": run one race without a window (HeadlessRunner) instead
     // of the game; its options (--car, --opponents, --laps, --difficulty,
-    // --seconds, --seed, --report, --quiet) are refused without it.
+    // --peaceful, --seconds, --seed, --report, --quiet) are refused without it.
     bool isHeadless() const { return headless; }
     const HeadlessOptions& getHeadlessOptions() const { return headlessOptions; }
 

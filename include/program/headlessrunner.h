@@ -2,9 +2,9 @@
 // as the processor allows ("ravelin --headless"). The race of the options'
 // setup (Track3, one opponent and one lap unless told otherwise) as the race
 // sets it up; every car is driven by the computer's driver and weapon (the
-// player's car gets them too), and each weapon is aimed at the next car of
-// the grid from the start (with one opponent: at each other), so the cars
-// drive and shoot. Stepped in the race's fixed frames; ends as the race's
+// player's car gets them too, at Normal). Every driver attacks the nearest
+// rival ahead unless `peaceful`, and the seed varies the grid and the
+// drivers (RaceWorld::DriverRules), so the cars drive and fight. Stepped in the race's fixed frames; ends as the race's
 // result does, when the player's car has finished its laps or every
 // computer car has, or at the time limit. Prints one summary line and can
 // write the JSON race report (RaceReport).
@@ -29,6 +29,7 @@ struct HeadlessOptions
     std::uint64_t seed = 1;           // the race's random generator
     std::string   reportFile;         // JSON report written here; empty for none
     bool          quiet = false;      // no summary line
+    bool          peaceful = false;   // drivers fire only back at whoever shot them
 };
 
 class HeadlessRunner

@@ -2,10 +2,13 @@
 // predictive rule (aim back at the path when the predicted position leaves
 // it), picks the throttle from the heading error, resets the car onto the
 // path when it is stuck, and runs its weapon. Owns its AIWeaponBehavior.
+// Its DriverProfile (the game's own driver unless set) shapes the speed
+// plan, the braking, the line, the reaction, boosting and the weapon.
 #pragma once
 
 #include <OgreVector.h>
 
+#include "race/driverprofile.h"
 #include "race/icarbehavior.h"
 
 class AIWeaponBehavior;
@@ -30,6 +33,12 @@ public:
     static float foldDegrees(float diff);
     // Throttle for a heading error (degrees) at a forward speed.
     static float throttleFor(float diffDegrees, float speed);
+    // The same for a driver of `profile`.
+    static float throttleFor(float diffDegrees, float speed, const DriverProfile& profile);
+
+    // The driver this behaviour and its weapon are from now on.
+    void setProfile(const DriverProfile& driver);
+    const DriverProfile& getProfile() const { return profile; }
     // Counts the stuck timer for one frame; true when the car must be reset.
     bool countStuck(float speed, unsigned long elapsedMs);
 
@@ -45,6 +54,8 @@ private:
     void followPath();
     void drive(unsigned long elapsedMs);
     void resetOntoPath();
+    // Boost while the road ahead runs straight and the car points down it.
+    void boostOnStraights(float diffDegrees);
 
     Car*              car;               // the computer's car; not owned
     TrackData*        track;             // waypoint data; not owned
@@ -63,4 +74,8 @@ private:
     AIWeaponBehavior* weapon;            // owned
     bool              stuck;             // slower than STUCK_SPEED since the timer started
     int               stuckTimeMs;       // milliseconds left before a reset
+    DriverProfile     profile;           // how this driver drives and fights
+    unsigned long     sinceDecisionMs;   // since the last steering and throttle decision
+    float             heldSteer;         // that decision: steering fraction
+    float             heldThrottle;      // ... and throttle
 };

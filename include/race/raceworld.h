@@ -25,6 +25,7 @@
 #include <OgreVector.h>
 
 #include "race/driveinput.h"
+#include "race/driverprofile.h"
 #include "race/racerandom.h"
 #include "race/racesetup.h"
 
@@ -87,6 +88,26 @@ public:
     // the last slot (alone: the centre line at the start). With two cars
     // these are the places of the race above.
     static Ogre::Vector3 gridPlace(int slot);
+
+    // How setupRace makes its computer drivers. By default (the window's
+    // race) each drives at the setup's level: Normal is the game's own
+    // driver, firing only back at whoever shot it; Easy and Hard vary by the
+    // seed and Hard attacks. A headless race makes every driver attack and
+    // vary by the seed, the player's stand-in at Normal; `peaceful` keeps
+    // every driver, Hard too, to firing back.
+    struct DriverRules
+    {
+        bool headless = false;
+        bool peaceful = false;
+    };
+    void setDriverRules(const DriverRules& rules) { driverRules = rules; }
+    // The driver of computer car `number` (0 for the player's car driven by
+    // the computer) in a race of `setup` and `seed` under `rules`.
+    static DriverProfile driverFor(const RaceSetup& setup, const DriverRules& rules, std::uint64_t seed,
+                                   int number);
+    // The grid slot of each opponent (index 0 for aiCar1): in number order,
+    // or shuffled by the seed when the drivers vary by it.
+    static std::vector<int> gridOrder(const RaceSetup& setup, const DriverRules& rules, std::uint64_t seed);
     // Scene file of computer car `number` (1 for aiCar1): the computer's own
     // car first, then the player's three, then the computer's again.
     static std::string opponentSceneFile(int number);
@@ -202,4 +223,5 @@ private:
     unsigned long long                    elapsedMs;     // race time stepped, milliseconds
     std::string                           carProblems;   // why cars added so far cannot race; empty when all can
     unsigned long                         countdownLeft; // milliseconds to GO; 0 once the race runs
+    DriverRules                           driverRules;   // how setupRace makes its computer drivers
 };

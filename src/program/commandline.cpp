@@ -87,14 +87,16 @@ CommandLine::CommandLine()
         ->excludes(replayOption)->capture_default_str();
     app->add_option_function<std::string>("--difficulty",
         [this](const std::string& text) { RaceSetup::parseDifficulty(text, headlessOptions.setup.difficulty); },
-        "The computer drivers' level in a headless race (stored and reported; every level drives as normal "
-        "for now)")
+        "The computer drivers' level in a headless race: easy, normal or hard")
         ->check(CLI::IsMember({ "easy", "normal", "hard" }, CLI::ignore_case))->type_name("easy|normal|hard")
         ->default_str("normal")->needs(headlessFlag)->excludes(replayOption);
     app->add_option("--report", headlessOptions.reportFile, "Writes the race report (JSON) to FILE")
         ->type_name("FILE")->needs(headlessFlag)->excludes(replayOption);
     app->add_flag("--quiet", headlessOptions.quiet, "No summary line after a headless race")
         ->needs(headlessFlag);
+    app->add_flag("--peaceful", headlessOptions.peaceful,
+                  "No driver of a headless race attacks; each fires only back at whoever shot it")
+        ->needs(headlessFlag)->excludes(replayOption);
 }
 
 CommandLine::~CommandLine() = default;

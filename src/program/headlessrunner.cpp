@@ -141,16 +141,16 @@ int HeadlessRunner::race(Ogre::SceneManager* sceneManager, const HeadlessOptions
     const Clock::time_point start = Clock::now();
 
     RaceWorld world(sceneManager, options.seed);
+    // Every driver attacks the nearest rival ahead (unless peaceful) and
+    // drives with the small variations of the seed.
+    RaceWorld::DriverRules rules;
+    rules.headless = true;
+    rules.peaceful = options.peaceful;
+    world.setDriverRules(rules);
     world.setupRace(1, options.setup, RaceWorld::carSceneFile(options.car), new AICarBehavior(), new AICarBehavior());
     Car* userCar = world.getUserCar();
     Car* aiCar = world.getAiCar();
     const std::vector<Car*>& cars = world.getCars();
-    // Each weapon fires at whoever shot its car last; here each starts
-    // aimed at the next car of the grid (the last at the player's), so the
-    // race has shooting from the first pickup.
-    if (cars.size() > 1)
-        for (size_t i = 0; i < cars.size(); ++i)
-            cars[i]->getBehavior()->onShotBy(cars[(i + 1) % cars.size()]);
     // 3, 2, 1, GO in simulated time: the race and its report start at GO.
     world.startCountdown();
     world.runCountdown();

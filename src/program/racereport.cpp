@@ -1,6 +1,7 @@
 #include "program/racereport.h"
 
 #include "core/version.h"
+#include "race/aicarbehavior.h"
 #include "race/car.h"
 #include "race/carroster.h"
 #include "race/raceledger.h"
@@ -136,6 +137,9 @@ std::string RaceReport::toJson() const
         json c;
         c["name"] = car->getName();
         c["driver"] = "computer";
+        const AICarBehavior* driver = dynamic_cast<const AICarBehavior*>(car->getBehavior());
+        c["level"] = driver ? json(RaceSetup::difficultyName(driver->getProfile().level)) : json(nullptr);
+        c["aggressive"] = driver && driver->getProfile().aggressive;
         const int number = static_cast<int>(&watch - &cars.front());   // 0 the player's, n aiCarN
         const std::string scene = number == 0 ? RaceWorld::carSceneFile(carName) : RaceWorld::opponentSceneFile(number);
         const CarRosterEntry* model = CarRoster::findByScene(scene);
@@ -166,6 +170,10 @@ std::string RaceReport::toJson() const
             hits.push_back({ { "time", round3(hit.time) }, { "target", hit.target }, { "hit_points", hit.hitPoints } });
         c["shots_fired"] = ledger.getShotsFired();
         c["hits"] = ledger.getHitCount();
+        c["accuracy"] = ledger.getShotsFired() > 0
+            ? json(round3(static_cast<double>(ledger.getHitCount()) / ledger.getShotsFired())) : json(nullptr);
+        c["damage_dealt"] = ledger.getDamageDealt();
+        c["damage_taken"] = ledger.getDamageTaken();
         c["hit_list"] = hits;
 
         json shots = json::array(), walls = json::array(), contacts = json::array(), overturned = json::array();

@@ -23,7 +23,8 @@ AICarBehavior::AICarBehavior()
       segmentStart(Ogre::Vector3::ZERO), segment(Ogre::Vector3::ZERO),
       segmentDirection(Ogre::Vector3::ZERO), futureOffset(Ogre::Vector3::ZERO),
       position(Ogre::Vector3::ZERO), target(Ogre::Vector3::ZERO),
-      weapon(new AIWeaponBehavior()), stuck(false), stuckTimeMs(0)
+      weapon(new AIWeaponBehavior()), stuck(false), stuckTimeMs(0), profile(),
+      sinceDecisionMs(0), heldSteer(0.0f), heldThrottle(0.0f)
 {
 }
 
@@ -41,6 +42,14 @@ void AICarBehavior::setCar(Car* newCar)
 void AICarBehavior::setTrack(TrackData* newTrack)
 {
     track = newTrack;
+}
+
+void AICarBehavior::setProfile(const DriverProfile& driver)
+{
+    profile = driver;
+    weapon->setProfile(driver);
+    // The first frame decides at once.
+    sinceDecisionMs = driver.reactionMs;
 }
 
 void AICarBehavior::onShotBy(Car* shooter)
@@ -66,6 +75,19 @@ float AICarBehavior::throttleFor(float diffDegrees, float speed)
     if (error > Tuning::get(Tuning::AI_TURN_DEG))
         return Tuning::get(Tuning::AI_TURN_THROTTLE);
     return 1.0f;
+}
+
+float AICarBehavior::throttleFor(float diffDegrees, float speed, const DriverProfile& driver)
+{
+    const float error = std::fabs(diffDegrees);
+    float throttle = 1.0f;
+    if (error > Tuning::get(Tuning::AI_SHARP_TURN_DEG) + driver.brakeDegrees &&
+        speed > Tuning::get(Tuning::AI_SHARP_TURN_SPEED))
+        throttle = Tuning::get(Tuning::AI_BRAKE_THROTTLE);
+    else if (error > Tuning::get(Tuning::AI_TURN_DEG) + driver.easeDegrees)
+        throttle = Tuning::get(Tuning::AI_TURN_THROTTLE) + driver.turnThrottle;
+    // A slower speed plan scales the drive, never the brake.
+    return throttle > 0.0f ? throttle * driver.throttleScale : throttle;
 }
 
 bool AICarBehavior::countStuck(float speed, unsigned long elapsedMs)
@@ -103,7 +125,7 @@ void AICarBehavior::followPath()
     Ogre::SceneNode* chassis = car->getChassisNode();
     car->velocity = Physics::getSingletonPtr()->getLinearVelocity(chassis);
     predictionTime = Tuning::get(Tuning::AI_PREDICTION);
-    lookAheadFactor = Tuning::get(Tuning::AI_LOOK_AHEAD);
+    lookAheadFactor = Tuning::get(Tuning::AI_LOOK_AHEAD) * profile.lookAheadScale;
     position = chassis->getPosition();
     futurePosition = car->velocity * predictionTime + position;
 
@@ -134,6 +156,9 @@ void AICarBehavior::followPath()
     }
     else
         target = track->getWaypoint(nextWaypoint);
+    // A driver of its own line keeps to one side of the path.
+    if (profile.lineOffset != 0.0f)
+        target += segmentDirection.crossProduct(Ogre::Vector3::UNIT_Y).normalisedCopy() * profile.lineOffset;
 
     steering = target - position - car->velocity;
 
@@ -158,14 +183,52 @@ void AICarBehavior::drive(unsigned long elapsedMs)
     const float yaw = chassis->getOrientation().getYaw(true).valueDegrees();
     const float diff = foldDegrees(desired - yaw);
 
-    const float throttle = throttleFor(diff, car->speed);
-    controller->steer(car, diff * STEER_PER_DEG);
-    controller->drive(car, car->getPower() * throttle);
+    if (profile == DriverProfile())
+    {
+        const float throttle = throttleFor(diff, car->speed);
+        controller->steer(car, diff * STEER_PER_DEG);
+        controller->drive(car, car->getPower() * throttle);
+    }
+    else
+    {
+        // A driver slow to react keeps its last decision for a while.
+        sinceDecisionMs += elapsedMs;
+        if (sinceDecisionMs >= profile.reactionMs)
+        {
+            sinceDecisionMs = 0;
+            heldThrottle = throttleFor(diff, car->speed, profile);
+            heldSteer = diff * STEER_PER_DEG;
+        }
+        controller->steer(car, heldSteer);
+        controller->drive(car, car->getPower() * heldThrottle);
+        if (profile.boostOnStraights)
+            boostOnStraights(diff);
+    }
     controller->pushDown(car, PUSH_DOWN);
     car->speed = std::fabs(car->velocity.dotProduct(forward));
 
     if (countStuck(car->speed, elapsedMs))
         resetOntoPath();
+}
+
+void AICarBehavior::boostOnStraights(float diffDegrees)
+{
+    const float BOOST_HEADING_DEG = 4.0f;      // the car points down the road within this
+    const float STRAIGHT_COS = 0.985f;         // the road ahead bends less than about 10 degrees
+    const int   STRAIGHT_SEGMENTS = 3;         // ... over this many segments ahead
+    bool straight = std::fabs(diffDegrees) < BOOST_HEADING_DEG && car->isAlive();
+    int from = nextWaypoint;
+    for (int i = 0; straight && i < STRAIGHT_SEGMENTS; ++i)
+    {
+        int to = from;
+        track->advance(to);
+        const Ogre::Vector3 ahead = track->getWaypoint(to) - track->getWaypoint(from);
+        straight = ahead.squaredLength() == 0.0f ||
+                   ahead.normalisedCopy().dotProduct(segmentDirection) > STRAIGHT_COS;
+        from = to;
+    }
+    if (straight != car->isBoosting())
+        car->toggleBoost();
 }
 
 void AICarBehavior::resetOntoPath()

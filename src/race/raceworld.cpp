@@ -79,6 +79,37 @@ Ogre::Vector3 RaceWorld::gridPlace(int slot)
     return Ogre::Vector3(FRONT + row * ROW_GAP + (right ? STAGGER : 0.0f), 2.0f, right ? RIGHT : LEFT);
 }
 
+DriverProfile RaceWorld::driverFor(const RaceSetup& setup, const DriverRules& rules, std::uint64_t seed,
+                                   int number)
+{
+    // The player's stand-in drives as the game's own driver would.
+    const RaceSetup::Difficulty level = number == 0 ? RaceSetup::NORMAL : setup.difficulty;
+    DriverProfile profile = DriverProfile::forLevel(level, rules.headless);
+    if (rules.peaceful)
+        profile.aggressive = false;
+    if (rules.headless || level != RaceSetup::NORMAL)
+        profile = profile.varied(seed, number);
+    return profile;
+}
+
+std::vector<int> RaceWorld::gridOrder(const RaceSetup& setup, const DriverRules& rules, std::uint64_t seed)
+{
+    std::vector<int> slots;
+    for (int slot = 0; slot < setup.opponents; ++slot)
+        slots.push_back(slot);
+    if (!rules.headless && setup.difficulty == RaceSetup::NORMAL)
+        return slots;
+    // Fisher-Yates with draws of the seed alone: the race's generator is
+    // left for the race.
+    for (int i = setup.opponents - 1; i > 0; --i)
+    {
+        const std::uint64_t key[2] = { 0x67726964u, static_cast<std::uint64_t>(i) };   // "grid"
+        const int j = static_cast<int>(XXH3_64bits_withSeed(key, sizeof(key), seed) % static_cast<std::uint64_t>(i + 1));
+        std::swap(slots[i], slots[j]);
+    }
+    return slots;
+}
+
 std::string RaceWorld::opponentSceneFile(int number)
 {
     if (number >= 2 && number < 2 + CarRoster::PLAYER_CAR_COUNT)
@@ -117,6 +148,9 @@ void RaceWorld::setupRace(unsigned char stage, const RaceSetup& wanted, const st
     // The player's car first, then the opponents by number: the registry's
     // order, which the state hash follows.
     const int opponents = setup.opponents;
+    const std::vector<int> slots = gridOrder(setup, driverRules, getSeed());
+    if (AICarBehavior* stand = dynamic_cast<AICarBehavior*>(userDriver.get()))
+        stand->setProfile(driverFor(setup, driverRules, getSeed(), 0));
     userCar = addCar("userCar1", userDriver.release(), userSceneFile,
                      stage == 0 || opponents == 0 ? Ogre::Vector3(0, 2, 0) : gridPlace(opponents));
     cars.assign(1, userCar);
@@ -124,10 +158,12 @@ void RaceWorld::setupRace(unsigned char stage, const RaceSetup& wanted, const st
     for (int number = 1; number <= opponents; ++number)
     {
         ICarBehavior* driver = number == 1 ? aiDriver.release() : new AICarBehavior();
+        if (AICarBehavior* computer = dynamic_cast<AICarBehavior*>(driver))
+            computer->setProfile(driverFor(setup, driverRules, getSeed(), number));
         const std::string name = "aiCar" + std::to_string(number);
         Car* car = stage == 0
             ? addCar(name, driver, opponentSceneFile(number), Ogre::Vector3(-3, 2, 4.0f * (number - 1)), false)
-            : addCar(name, driver, opponentSceneFile(number), gridPlace(number - 1));
+            : addCar(name, driver, opponentSceneFile(number), gridPlace(slots[number - 1]));
         if (number == 1)
             aiCar = car;
         cars.push_back(car);

@@ -175,6 +175,51 @@ TEST(HeadlessRace, FieldOfSixOverThreeLapsIsReportedInFinishingOrder)
     EXPECT_GE(finishedCars, 1);
 }
 
+// Every driver of a headless race attacks: each car of a field of three
+// fires and hits over two laps, and the report gives each driver's level and fight. With --peaceful
+// nobody starts a fight, so nobody fires at all.
+TEST(HeadlessRace, EveryDriverFightsUnlessPeaceful)
+{
+    const struct { const char* options; bool fights; } rows[] = {
+        { "--opponents 2 --laps 2 --seed 6", true },
+        { "--opponents 2 --laps 2 --seed 6 --peaceful", false },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.options);
+        const std::string report = scratch("fight.json");
+        const std::string err = scratch("err_fight.txt");
+        const GameRun run = runGame(std::string("--headless --quiet ") + row.options + " --report '" + report + "'", err);
+        ASSERT_EQ(0, run.status) << readFile(err);
+        const nlohmann::json r = nlohmann::json::parse(readFile(report));
+        std::remove(report.c_str());
+        std::remove(err.c_str());
+        ASSERT_EQ(3u, r["cars"].size());
+        for (const nlohmann::json& car : r["cars"])
+        {
+            SCOPED_TRACE(car["name"].get<std::string>());
+            // The player's stand-in drives at Normal, the field at the race's level.
+            EXPECT_EQ(car["name"] == "userCar1" ? "Normal" : r["setup"]["difficulty"], car["level"]);
+            EXPECT_EQ(row.fights, car["aggressive"].get<bool>());
+            if (row.fights)
+            {
+                ASSERT_GT(car["shots_fired"].get<int>(), 0);
+                EXPECT_GT(car["hits"].get<int>(), 0);
+                EXPECT_GT(car["damage_dealt"].get<double>(), 0.0);
+                EXPECT_NEAR(car["hits"].get<double>() / car["shots_fired"].get<double>(),
+                            car["accuracy"].get<double>(), 0.001);
+            }
+            else
+            {
+                EXPECT_EQ(0, car["shots_fired"].get<int>());
+                EXPECT_TRUE(car["accuracy"].is_null());
+                EXPECT_EQ(0.0, car["damage"]["shots"]["hit_points"].get<double>());
+            }
+            EXPECT_EQ(car["damage"]["total"], car["damage_taken"]);
+        }
+    }
+}
+
 TEST(HeadlessRace, TimeLimitEndsTheRaceWithStatusThree)
 {
     const std::string err = scratch("err_timeout.txt");
@@ -200,6 +245,7 @@ TEST(HeadlessRace, BadOptionsAreRefusedWithOneLineAndStatusTwo)
         { "--headless --difficulty brutal", "--difficulty" },
         { "--laps 2",               "--headless" },
         { "--replay race.replay --headless --opponents 3", "--opponents" },   // the file holds the setup
+        { "--peaceful",             "--headless" },
     };
     const std::string err = scratch("err_bad.txt");
     for (const auto& row : rows)

@@ -16,6 +16,8 @@
 #include "physics/rigidbody.h"
 #include "race/aicarbehavior.h"
 #include "race/aiweaponbehavior.h"
+#include "race/driverprofile.h"
+#include "physics/collisiongroups.h"
 #include "race/car.h"
 #include "race/carcontroller.h"
 #include "race/objectmanager.h"
@@ -254,4 +256,131 @@ TEST_F(Drivers, ComputerFiresOnlyAtItsShooterInsideTheCone)
     for (int i = 0; i < 40; ++i)
         aiCar->update(16);
     EXPECT_EQ(29, aiCar->getAmmo());
+}
+
+namespace
+{
+    // How near a shot from `muzzle` along `aim` at `shotSpeed` passes a
+    // target of `position` moving at `velocity`, both in straight lines.
+    float closestPass(const Ogre::Vector3& muzzle, const Ogre::Vector3& aim, float shotSpeed,
+                      const Ogre::Vector3& position, const Ogre::Vector3& velocity)
+    {
+        const Ogre::Vector3 shotVelocity = aim.normalisedCopy() * shotSpeed;
+        const Ogre::Vector3 gap = position - muzzle, closing = velocity - shotVelocity;
+        const float t = std::max(0.0f, -gap.dotProduct(closing) / closing.squaredLength());
+        return (gap + closing * t).length();
+    }
+}
+
+// A target crossing the cone: the fixed lead of the game's own driver lands
+// only near a slow target, Hard's lead wherever the target drives.
+TEST(ComputerAim, LeadMeetsATargetCrossingTheCone)
+{
+    const Ogre::Vector3 chassis(0, 1, 0), muzzle(0, 2.5f, 1);
+    const float shotSpeed = 50.0f, HIT = 1.0f;   // within a car's half width
+    struct Row { float speed, distance, angleDeg; bool fixedLeadHits; };
+    const Row rows[] = {
+        { 0, 30, 0, true },     { 4, 20, 0, true },
+        { 20, 30, 0, false },   { 30, 50, 20, false },  { 40, 25, -30, false }, { 15, 60, 35, false },
+    };
+    for (const Row& r : rows)
+    {
+        SCOPED_TRACE(std::to_string(r.speed) + " units/s at " + std::to_string(r.distance) + " units, " +
+                     std::to_string(r.angleDeg) + " degrees");
+        const float a = Ogre::Degree(r.angleDeg).valueRadians();
+        const Ogre::Vector3 position(r.distance * std::sin(a), 1, r.distance * std::cos(a));
+        const Ogre::Vector3 velocity(r.speed, 0, 0);   // straight across the car's forward axis
+        const Ogre::Vector3 hard = AIWeaponBehavior::aimAt(true, chassis, muzzle, position, velocity, shotSpeed);
+        EXPECT_LT(closestPass(muzzle, hard, shotSpeed, position, velocity), HIT);
+        const Ogre::Vector3 normal = AIWeaponBehavior::aimAt(false, chassis, muzzle, position, velocity, shotSpeed);
+        EXPECT_EQ(r.fixedLeadHits, closestPass(muzzle, normal, shotSpeed, position, velocity) < HIT);
+    }
+    // A target that outruns the shot is aimed at where it stands.
+    EXPECT_EQ(Ogre::Vector3(0, 0, 30),
+              AIWeaponBehavior::interceptAim(Ogre::Vector3::ZERO, Ogre::Vector3(0, 0, 30), Ogre::Vector3(0, 0, 80), 50));
+}
+
+// The levels' speed plans: Easy brakes at lesser heading errors and drives
+// slower, Hard keeps the throttle open through lesser bends; the Normal
+// level is the game's rule.
+TEST(ComputerRules, LevelsMoveTheBrakingPointAndTheSpeedPlan)
+{
+    const DriverProfile easy = DriverProfile::forLevel(RaceSetup::EASY, false);
+    const DriverProfile normal = DriverProfile::forLevel(RaceSetup::NORMAL, false);
+    const DriverProfile hard = DriverProfile::forLevel(RaceSetup::HARD, false);
+    EXPECT_EQ(DriverProfile(), normal);
+    EXPECT_TRUE(hard.aggressive);
+    struct Row { float diff, speed; };
+    for (const Row& r : { Row{ 5, 20 }, Row{ 12, 20 }, Row{ 20, 20 }, Row{ 30, 20 }, Row{ 30, 3 }, Row{ 40, 20 } })
+    {
+        SCOPED_TRACE(std::to_string(r.diff) + " degrees at " + std::to_string(r.speed));
+        EXPECT_FLOAT_EQ(AICarBehavior::throttleFor(r.diff, r.speed), AICarBehavior::throttleFor(r.diff, r.speed, normal));
+        EXPECT_LE(AICarBehavior::throttleFor(r.diff, r.speed, easy), AICarBehavior::throttleFor(r.diff, r.speed, normal));
+        EXPECT_GE(AICarBehavior::throttleFor(r.diff, r.speed, hard), AICarBehavior::throttleFor(r.diff, r.speed, normal));
+    }
+    EXPECT_FLOAT_EQ(-0.05f, AICarBehavior::throttleFor(20, 20, easy));   // Easy already brakes
+    EXPECT_FLOAT_EQ(1.0f, AICarBehavior::throttleFor(15, 20, hard));     // where Normal eases off
+
+    // The seed's variations stay within their bounds, and are the seed's.
+    for (std::uint64_t seed : { 1u, 2u, 99u })
+        for (int number = 0; number <= 5; ++number)
+        {
+            const DriverProfile v = hard.varied(seed, number);
+            EXPECT_LE(std::fabs(v.lineOffset), DriverProfile::MAX_LINE_OFFSET);
+            EXPECT_LE(std::fabs(v.brakeDegrees - hard.brakeDegrees), DriverProfile::MAX_BRAKE_SHIFT);
+            EXPECT_LE(v.reactionMs - hard.reactionMs, DriverProfile::MAX_EXTRA_REACTION_MS);
+            EXPECT_EQ(v, hard.varied(seed, number));
+        }
+    EXPECT_NE(hard.varied(1, 1), hard.varied(2, 1));
+    EXPECT_NE(hard.varied(1, 1), hard.varied(1, 2));
+}
+
+// On the attack a driver fires at the nearest rival ahead within its range,
+// never at one behind a wall; the game's own driver waits to be shot.
+TEST(ComputerAttack, FiresAtTheNearestRivalAheadButNotThroughAWall)
+{
+    struct Row { const char* what; bool aggressive; Ogre::Vector3 rival; bool wall; bool fires; };
+    const Row rows[] = {
+        { "ahead",                  true,  Ogre::Vector3(0, 1, 20),  false, true },
+        { "ahead, not attacking",   false, Ogre::Vector3(0, 1, 20),  false, false },
+        { "beside",                 true,  Ogre::Vector3(20, 1, 5),  false, false },
+        { "out of range",           true,  Ogre::Vector3(0, 1, 95),  false, false },
+        { "behind a wall",          true,  Ogre::Vector3(0, 1, 20),  true,  false },
+    };
+    for (const Row& r : rows)
+    {
+        SCOPED_TRACE(r.what);
+        RaceWorld race(headless::sceneManager());
+        race.addFloor();
+        std::ostringstream text;
+        for (const Ogre::Vector3& p : { Ogre::Vector3(0, 0, 0), Ogre::Vector3(0, 0, 100), Ogre::Vector3(50, 0, 50) })
+            text << "wp " << p.x << " " << p.y << " " << p.z << "\n";
+        text << "width 50\n";
+        const ScratchDir folder("ravelin_attack_");
+        race.getTrack()->loadTrack(folder.write("path.track", text.str()));
+        if (r.wall)
+        {
+            Ogre::SceneNode* wall = race.getSceneManager()->getRootSceneNode()->createChildSceneNode(Ogre::Vector3(0, 2, 10));
+            wall->attachObject(race.getSceneManager()->createEntity(Ogre::SceneManager::PT_CUBE));
+            wall->setScale(0.2f, 0.1f, 0.01f);   // 20 wide, 10 high, 1 thick
+            race.getPhysics()->addStaticBody(wall, Physics::SHAPE_BOX, CollisionGroups::STAGE.group,
+                                             CollisionGroups::STAGE.mask, true);
+        }
+        AICarBehavior* ai = new AICarBehavior();
+        ai->setProfile(DriverProfile::forLevel(RaceSetup::NORMAL, r.aggressive));
+        Car* aiCar = addBoxCar(race, "aiCar1", ai, Ogre::Vector3(0, 1, 0));
+        addBoxCar(race, "userCar1", nullptr, r.rival);
+        addBoxCar(race, "aiCar2", nullptr, r.rival + Ogre::Vector3(0, 0, 10));   // a farther one
+        aiCar->message("AddWeapon");
+        race.getPhysics()->stepSimulation(17);
+        ai->getWeapon()->update(16);
+        EXPECT_EQ(r.fires ? 29 : 30, aiCar->getAmmo());
+        if (r.fires)
+        {
+            // At the nearer one: the shot is the newest object, flying at it.
+            const std::vector<Object*>& objects = ObjectManager::getSingletonPtr()->getObjects();
+            const Ogre::Vector3 flight = race.getPhysics()->getLinearVelocity(objects.back()->getNode());
+            EXPECT_GT(flight.normalisedCopy().dotProduct(Ogre::Vector3::UNIT_Z), 0.99f);
+        }
+    }
 }

@@ -86,10 +86,10 @@ TEST(CommandLine, AnswersHelpVersionAndRefusesWhatItDoesNotKnow)
 TEST(CommandLine, HeadlessOptionsReachTheRunner)
 {
     const char* argv[] = { "ravelin", "--headless", "--car", "car2", "--seconds", "42.5", "--seed", "77",
-                           "--report", "out.json", "--quiet" };
+                           "--report", "out.json", "--quiet", "--peaceful" };
     std::ostringstream out, err;
     CommandLine commandLine;
-    ASSERT_FALSE(commandLine.parse(11, argv, out, err).has_value()) << err.str();
+    ASSERT_FALSE(commandLine.parse(12, argv, out, err).has_value()) << err.str();
     ASSERT_TRUE(commandLine.isHeadless());
     const HeadlessOptions& o = commandLine.getHeadlessOptions();
     EXPECT_EQ("car2", o.car);
@@ -97,12 +97,14 @@ TEST(CommandLine, HeadlessOptionsReachTheRunner)
     EXPECT_EQ(77u, o.seed);
     EXPECT_EQ("out.json", o.reportFile);
     EXPECT_TRUE(o.quiet);
+    EXPECT_TRUE(o.peaceful);
 
     const char* plain[] = { "ravelin" };
     CommandLine game;
     ASSERT_FALSE(game.parse(1, plain, out, err).has_value());
     EXPECT_FALSE(game.isHeadless());
     EXPECT_EQ(600.0, game.getHeadlessOptions().seconds);
+    EXPECT_FALSE(game.getHeadlessOptions().peaceful);
     EXPECT_EQ("", game.getReplayFile());
 
     const char* replay[] = { "ravelin", "--replay", "replays/race.replay", "--headless" };

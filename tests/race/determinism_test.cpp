@@ -1,5 +1,6 @@
 // The same seed and inputs give the same race, bit for bit; another seed
-// gives another race (the shots spread differently).
+// gives another race (the grid, the drivers' variations and the shots'
+// spread differ), with or without a shot fired.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -13,9 +14,10 @@
 namespace
 {
     // The state hash at every simulated second, then at the end.
-    std::vector<std::uint64_t> hashes(std::uint64_t seed, double seconds)
+    std::vector<std::uint64_t> hashes(std::uint64_t seed, double seconds, bool peaceful = false)
     {
         HeadlessOptions options;
+        options.peaceful = peaceful;
         options.seed = seed;
         options.seconds = seconds;
         options.quiet = true;
@@ -38,6 +40,10 @@ TEST(Determinism, SameSeedSameRaceOtherSeedOtherRace)
     EXPECT_EQ(first.back(), again.back());
     EXPECT_EQ(first, again);
     EXPECT_NE(first, hashes(12, seconds));
+    // Nobody shoots in a peaceful race: the seed alone still changes it.
+    const std::vector<std::uint64_t> calm = hashes(11, seconds, true);
+    EXPECT_EQ(calm, hashes(11, seconds, true));
+    EXPECT_NE(calm.back(), hashes(12, seconds, true).back());
 }
 
 TEST(Determinism, RaceRandomIsTheRaceOfItsSeed)

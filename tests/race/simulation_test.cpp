@@ -10,6 +10,7 @@
 
 #include "headlessrace.h"
 #include "race/aicarbehavior.h"
+#include "race/driverprofile.h"
 #include "race/aiweaponbehavior.h"
 #include "race/bullet.h"
 #include "race/car.h"
@@ -267,4 +268,30 @@ TEST(RaceSimulation, FieldStartsWithoutAPileUp)
         for (const Car* car : world.getCars())
             EXPECT_EQ(0, car->getRespawnCount()) << car->getName();
     }
+}
+
+// The levels on Track3, a computer car alone with the same seed's
+// variations: Easy's laps are slower than Normal's, Normal's slower than
+// Hard's.
+TEST(RaceSimulation, EasyLapsSlowerThanNormalSlowerThanHard)
+{
+    const std::uint64_t seed = 4;
+    const RaceSetup::Difficulty levels[] = { RaceSetup::EASY, RaceSetup::NORMAL, RaceSetup::HARD };
+    float finish[3] = { 0, 0, 0 };
+    for (int level = 0; level < 3; ++level)
+    {
+        SCOPED_TRACE(RaceSetup::difficultyName(levels[level]));
+        RaceWorld world(headless::sceneManager(), seed);
+        world.addTrack3();
+        AICarBehavior* driver = new AICarBehavior();
+        driver->setProfile(DriverProfile::forLevel(levels[level], false).varied(seed, 1));
+        Car* car = world.addCar("aiCar1", driver, "Base_Car10_reduced2.scene", Ogre::Vector3(0, 2, 0));
+        car->setLapCount(2);
+        while (!car->isFinished() && world.getElapsedMs() < 300000)
+            world.step();
+        ASSERT_TRUE(car->isFinished());
+        finish[level] = car->getLedger().getFinishTime();
+    }
+    EXPECT_GT(finish[0], finish[1]);
+    EXPECT_GT(finish[1], finish[2]);
 }
