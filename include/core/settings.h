@@ -11,6 +11,8 @@
 //   "gamepad_controls"  every race action's pad input: {"button": n}, one way of an axis
 //              ({"axis_minus": n} / {"axis_plus": n}) or a trigger ({"trigger": n}, the
 //              whole travel of an axis that rests at its lowest value)
+//   "race"     the race last chosen in car selection: circuit, opponents (0-5), laps (1-5),
+//              difficulty ("easy", "normal", "hard")
 // Other areas keep their own sections through section(); a section this
 // class does not know is kept as read and written back unchanged.
 //
@@ -103,6 +105,27 @@ public:
         int  chaseView  = 0;       // the chase view a race starts with, 0 .. CHASE_VIEWS-1
     };
     static constexpr int CHASE_VIEWS = 3;
+    // The race last chosen; whether the circuit is one the game has is for
+    // car selection to say (the circuits live above this layer).
+    struct Race
+    {
+        std::string circuit    = "Track3";   // a name of [A-Za-z0-9_-]
+        int         opponents  = 1;          // MIN_OPPONENTS .. MAX_OPPONENTS
+        int         laps       = 1;          // MIN_LAPS .. MAX_LAPS
+        std::string difficulty = "normal";   // "easy", "normal" or "hard"
+
+        static constexpr int MIN_OPPONENTS = 0;
+        static constexpr int MAX_OPPONENTS = 5;
+        static constexpr int MIN_LAPS      = 1;
+        static constexpr int MAX_LAPS      = 5;
+
+        bool operator==(const Race& other) const
+        {
+            return circuit == other.circuit && opponents == other.opponents && laps == other.laps &&
+                   difficulty == other.difficulty;
+        }
+        bool operator!=(const Race& other) const { return !(*this == other); }
+    };
 
     Settings();
 
@@ -110,6 +133,7 @@ public:
     Mouse   mouse;
     Gamepad gamepad;
     Display display;
+    Race    race;
 
     // Controls.
     static const char* actionName(Action action);      // "accelerate", as in the file

@@ -19,7 +19,13 @@ public:
     // cursor to the next button of the screen (down or right) or the one
     // before (up or left), in tray order, wrapping round; padClick() clicks
     // where the cursor is, as the left mouse button does.
-    static void padStep(OgreBites::TrayManager* trays, int direction);
+    // With `controls`, select menus and sliders are stops as well, for
+    // padAdjust() to set.
+    static void padStep(OgreBites::TrayManager* trays, int direction, bool controls = false);
+    // West or East with the cursor on a select menu or a slider: its
+    // previous or next item, or its value less or more `sliderStep`, with
+    // the listener told. False, nothing done, anywhere else.
+    static bool padAdjust(OgreBites::TrayManager* trays, int direction, float sliderStep = 1.0f);
     static void padClick(OgreBites::TrayManager* trays);
     static const int PAD_A = 0;   // the pad's button that clicks
 

@@ -5,6 +5,11 @@
 // hands the car's name to the race and starts it, "Go Back" returns to the
 // main menu.
 //
+// A setup tray at the bottom right chooses the race: circuit, opponents,
+// laps and the computer drivers' level, with the player's best time for that
+// circuit, car and laps. It opens with the race last chosen (the settings
+// file's "race" section); "Apply Changes" hands it to the race and saves it.
+//
 // Ownership: the scene manager owns the camera, the car nodes and the light
 // "pointLight"; the overlay manager owns the pictures (destroyed by exit);
 // the material manager owns the picture materials. The light and the
@@ -16,6 +21,7 @@
 #include "core/gamestate.h"
 #include "core/singleton.h"
 #include "race/carroster.h"
+#include "race/racesetup.h"
 
 #include <OgreFrameListener.h>
 #include <OgreTrays.h>
@@ -63,6 +69,8 @@ public:
     bool frameRenderingQueued(const Ogre::FrameEvent& event) override;
 
     void buttonHit(OgreBites::Button* button) override;
+    void itemSelected(OgreBites::SelectMenu* menu) override;
+    void sliderMoved(OgreBites::Slider* slider) override;
 
     // ---- read by tests and benchmarks
     OgreBites::SelectMenu*                    getCarMenu() const { return carMenu; }
@@ -73,6 +81,8 @@ public:
     float                                     getCarouselPlace() const { return carouselPlace; }
     OgreBites::Label*                         getCarNameLabel() const { return carNameLabel; }
     OgreBites::ProgressBar*                   getCharacterBar(int figure) const { return characterBars[figure]; }
+    const RaceSetup&                          getSetup() const { return setup; }
+    OgreBites::Label*                         getBestTimeLabel() const { return bestTimeLabel; }
 
     // The car's character as car selection shows it: one bar per figure.
     enum Figure { FIGURE_ACCELERATION = 0, FIGURE_HANDLING, FIGURE_TOP_SPEED, FIGURE_COUNT };
@@ -90,6 +100,8 @@ private:
     void placeCarousel(Ogre::Real timeSinceLastFrame);
     void createCharacterPanel();
     void showCharacter(int index);
+    void createSetupTray();
+    void showBestTime();
 
     Ogre::Root*                        root;            // engine root of the pass; not owned
     Ogre::Camera*                      camera;          // "CarSelectCamera"; owned by the scene manager
@@ -112,4 +124,11 @@ private:
     OgreBites::ProgressBar*            characterBars[FIGURE_COUNT]; // left tray, under the name; owned by the tray manager
     int                                shownCharacter;  // car whose name and bars show; -1 before the first
     std::string                        carProblems[CAR_COUNT]; // why it cannot race (RaceWorld::carProblem); empty when it can
+    RaceSetup                          setup;           // the race the setup tray shows
+    OgreBites::SelectMenu*             circuitMenu;     // "CircuitMenu", bottom-right tray; owned by the tray manager
+    OgreBites::Slider*                 opponentsSlider; // "OpponentsSlider", likewise
+    OgreBites::Slider*                 lapsSlider;      // "LapsSlider", likewise
+    OgreBites::SelectMenu*             difficultyMenu;  // "DifficultyMenu", likewise
+    OgreBites::Label*                  bestTimeLabel;   // "BestTime", likewise: the record of circuit, car and laps
+    int                                bestTimeCar;     // car whose best time shows; -1 before the first
 };

@@ -59,6 +59,11 @@ public:
     // is an empty table, quietly.
     void load(const std::string& folder);
 
+    // The player's records: the one table car selection shows and a
+    // finished race offers to, read from the settings folder of the run on
+    // first use (and read again should the run's folder change).
+    static RaceRecords& player();
+
     // The best of `circuit`, `car` and `laps`, or null when none was set.
     const Record* find(const std::string& circuit, const std::string& car, int laps) const;
     // The ghost of `circuit` and `car`, or null when none was set.

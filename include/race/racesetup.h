@@ -6,7 +6,10 @@
 // command line, the replay header and the race report carry it.
 #pragma once
 
+#include "core/settings.h"
+
 #include <string>
+#include <vector>
 
 struct RaceSetup
 {
@@ -32,9 +35,16 @@ struct RaceSetup
     std::string describe() const;
 
     // The circuits the game has, in the order car selection lists them.
+    static std::vector<std::string> circuits();
     static bool isCircuit(const std::string& name);
     // "Easy", "Normal", "Hard"
     static const char* difficultyName(Difficulty difficulty);
     // "easy" / "Easy" ... to the level; false for anything else.
     static bool parseDifficulty(const std::string& text, Difficulty& difficulty);
+
+    // The race the player's settings file remembers, and back. The file's
+    // reader has checked every value but the circuit: one the game does not
+    // have is logged and the default circuit used.
+    static RaceSetup fromSettings(const Settings::Race& saved);
+    Settings::Race toSettings() const;
 };

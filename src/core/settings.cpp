@@ -7,6 +7,7 @@
 #include <OIS/OISKeyboard.h>
 #include <OIS/OISMouse.h>
 
+#include <cctype>
 #include <fstream>
 #include <sstream>
 #include <type_traits>
@@ -44,6 +45,7 @@ namespace
         {"frame_stats",  "Frame statistics",  Settings::Binding::key(OIS::KC_F),      Pad()},
     };
     const int MOUSE_BUTTONS = 8;   // OIS's MB_Left .. MB_Button7
+    const char* const DIFFICULTIES[] = {"easy", "normal", "hard", nullptr};
 
     // One section's reader: takes each known value from `json` when it is
     // there and usable, logs it and keeps the default when it is not.
@@ -93,6 +95,35 @@ namespace
                 value = found->get<bool>();
             else
                 refuse(key, *found, value, "true or false");
+        }
+
+        // A string that is one of `allowed` (null-terminated list of words),
+        // or any name of letters, digits, '_' and '-' when `allowed` is null.
+        void word(const char* key, std::string& value, const char* const* allowed, const std::string& wanted)
+        {
+            const nlohmann::json* found = find(key);
+            if (!found)
+                return;
+            if (found->is_string())
+            {
+                const std::string read = found->get<std::string>();
+                bool good = !read.empty();
+                if (allowed)
+                {
+                    good = false;
+                    for (const char* const* word = allowed; *word; ++word)
+                        good = good || read == *word;
+                }
+                else
+                    for (char c : read)
+                        good = good && (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-');
+                if (good)
+                {
+                    value = read;
+                    return;
+                }
+            }
+            refuse(key, *found, value, wanted);
         }
 
         const nlohmann::json* find(const char* key) const
@@ -308,6 +339,12 @@ void Settings::read(const std::string& text, const std::string& origin)
     displaySection.flag("frame_stats", display.frameStats);
     displaySection.number("chase_view", display.chaseView, 0, CHASE_VIEWS - 1);
 
+    SectionReader raceSection(document, "race", origin);
+    raceSection.word("circuit", race.circuit, nullptr, "a circuit's name");
+    raceSection.number("opponents", race.opponents, Race::MIN_OPPONENTS, Race::MAX_OPPONENTS);
+    raceSection.number("laps", race.laps, Race::MIN_LAPS, Race::MAX_LAPS);
+    raceSection.word("difficulty", race.difficulty, DIFFICULTIES, "\"easy\", \"normal\" or \"hard\"");
+
     // Controls: each action read on its own, then the ones that clash with
     // an earlier action go back to their defaults (or to nothing when the
     // default is taken too), so no input ever drives two actions. The keys
@@ -363,7 +400,8 @@ void Settings::read(const std::string& text, const std::string& origin)
 
     for (auto& entry : document.items())
         if (entry.key() != "sound" && entry.key() != "mouse" && entry.key() != "gamepad" &&
-            entry.key() != "display" && entry.key() != "controls" && entry.key() != "gamepad_controls")
+            entry.key() != "display" && entry.key() != "controls" && entry.key() != "gamepad_controls" &&
+            entry.key() != "race")
             others[entry.key()] = entry.value();
 }
 
@@ -375,6 +413,8 @@ std::string Settings::write() const
     document["mouse"] = {{"sensitivity", mouse.sensitivity}, {"invert_vertical", mouse.invertVertical}};
     document["gamepad"] = {{"dead_zone", gamepad.deadZone}, {"sensitivity", gamepad.sensitivity}};
     document["display"] = {{"frame_stats", display.frameStats}, {"chase_view", display.chaseView}};
+    document["race"] = {{"circuit", race.circuit}, {"opponents", race.opponents}, {"laps", race.laps},
+                        {"difficulty", race.difficulty}};
     nlohmann::json controls = nlohmann::json::object();
     for (int i = 0; i < ACTION_COUNT; ++i)
         controls[ACTIONS[i].name] = bindingJson(bindings[i]);

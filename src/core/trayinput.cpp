@@ -96,7 +96,7 @@ namespace
     }
 }
 
-void TrayInput::padStep(OgreBites::TrayManager* trays, int direction)
+void TrayInput::padStep(OgreBites::TrayManager* trays, int direction, bool controls)
 {
     const bool forward = (direction & (OIS::Pov::South | OIS::Pov::East)) != 0;
     const bool back = (direction & (OIS::Pov::North | OIS::Pov::West)) != 0;
@@ -105,7 +105,9 @@ void TrayInput::padStep(OgreBites::TrayManager* trays, int direction)
     std::vector<OgreBites::Widget*> buttons;
     for (int tray = OgreBites::TL_TOPLEFT; tray < OgreBites::TL_NONE; ++tray)
         for (OgreBites::Widget* widget : trays->getWidgets(static_cast<OgreBites::TrayLocation>(tray)))
-            if (dynamic_cast<OgreBites::Button*>(widget) && widget->getOverlayElement()->isVisible())
+            if ((dynamic_cast<OgreBites::Button*>(widget) ||
+                 (controls && (dynamic_cast<OgreBites::SelectMenu*>(widget) || dynamic_cast<OgreBites::Slider*>(widget)))) &&
+                widget->getOverlayElement()->isVisible())
                 buttons.push_back(widget);
     if (buttons.empty())
         return;
@@ -117,6 +119,35 @@ void TrayInput::padStep(OgreBites::TrayManager* trays, int direction)
     const int count = static_cast<int>(buttons.size());
     const int next = current < 0 ? (forward ? 0 : count - 1) : (current + (forward ? 1 : count - 1)) % count;
     moveCursor(trays, middleOf(buttons[static_cast<size_t>(next)]));
+}
+
+bool TrayInput::padAdjust(OgreBites::TrayManager* trays, int direction, float sliderStep)
+{
+    const bool east = (direction & OIS::Pov::East) != 0;
+    const bool west = (direction & OIS::Pov::West) != 0;
+    if (east == west)
+        return false;
+    const Ogre::Vector2 cursor = cursorOf(trays);
+    for (int tray = OgreBites::TL_TOPLEFT; tray < OgreBites::TL_NONE; ++tray)
+        for (OgreBites::Widget* widget : trays->getWidgets(static_cast<OgreBites::TrayLocation>(tray)))
+        {
+            if (!widget->getOverlayElement()->isVisible() || !contains(widget, cursor))
+                continue;
+            if (auto* menu = dynamic_cast<OgreBites::SelectMenu*>(widget))
+            {
+                const int count = static_cast<int>(menu->getNumItems());
+                if (count > 0)
+                    menu->selectItem(static_cast<size_t>(Ogre::Math::Clamp(menu->getSelectionIndex() + (east ? 1 : -1),
+                                                                           0, count - 1)));
+                return true;
+            }
+            if (auto* slider = dynamic_cast<OgreBites::Slider*>(widget))
+            {
+                slider->setValue(slider->getValue() + (east ? sliderStep : -sliderStep));
+                return true;
+            }
+        }
+    return false;
 }
 
 void TrayInput::padClick(OgreBites::TrayManager* trays)

@@ -4,12 +4,15 @@
 #include "core/inputmanager.h"
 #include "core/log.h"
 #include "core/names.h"
+#include "core/settings.h"
 #include "core/trayinput.h"
 #include "menus/loadstate.h"
 #include "menus/mainmenustate.h"
 #include "race/car.h"
 #include "race/carroster.h"
+#include "race/racerecords.h"
 #include "race/raceworld.h"
+#include "racescreen/combatsummary.h"
 #include "racescreen/playstate.h"
 #include "scene/carloader.h"
 
@@ -46,6 +49,12 @@ namespace
     const char* const FLOOR_MATERIAL    = "Ravelin/CarSelectFloor";
     const char* const BACKDROP_MATERIAL = "Ravelin/CarSelectBackdrop";
     const Ogre::Real  FLOOR_SIZE        = 16;   // units a side, the car about 4 long
+    // The setup tray at the bottom right: one line per choice, below the
+    // carousel's lowest picture on a 720-line window.
+    const Ogre::Real  SETUP_WIDTH       = 330;   // each line, pixels
+    const Ogre::Real  SETUP_BOX         = 150;   // a menu's box
+    const Ogre::Real  SETUP_TRACK       = 110;   // a slider's track
+    const Ogre::Real  SETUP_VALUE       = 36;    // a slider's figure
 
     std::string pictureName(int index)
     {
@@ -66,7 +75,8 @@ CarSelectState::CarSelectState()
       carouselPlace(0), selectedCar(nullptr), carNodes{ nullptr, nullptr, nullptr },
       floor(nullptr), backdrop(nullptr),
       carRaces{ false, false, false }, carNameLabel(nullptr), characterBars{ nullptr, nullptr, nullptr },
-      shownCharacter(-1)
+      shownCharacter(-1), circuitMenu(nullptr), opponentsSlider(nullptr), lapsSlider(nullptr),
+      difficultyMenu(nullptr), bestTimeLabel(nullptr), bestTimeCar(-1)
 {
 }
 
@@ -115,6 +125,7 @@ void CarSelectState::enter()
     trayManager->moveWidgetToTray("CarMenu", OgreBites::TL_TOP);
     carMenu->selectItem(0);
     createCharacterPanel();
+    createSetupTray();
 
     loadCars();
     selectedCar = carNodes[0];
@@ -230,6 +241,81 @@ void CarSelectState::showCharacter(int index)
     }
 }
 
+// The race to run, opened on the one last chosen (or the game's own race).
+void CarSelectState::createSetupTray()
+{
+    using OgreBites::TL_BOTTOMRIGHT;
+    setup = RaceSetup::fromSettings(Settings::current().race);
+    Ogre::StringVector circuits;
+    for (const std::string& circuit : RaceSetup::circuits())
+        circuits.push_back(circuit);
+    Ogre::StringVector levels;
+    for (RaceSetup::Difficulty level : { RaceSetup::EASY, RaceSetup::NORMAL, RaceSetup::HARD })
+        levels.push_back(RaceSetup::difficultyName(level));
+
+    circuitMenu = trayManager->createLongSelectMenu(TL_BOTTOMRIGHT, "CircuitMenu", "Circuit", SETUP_WIDTH, SETUP_BOX,
+                                                    10, circuits);
+    opponentsSlider = trayManager->createLongSlider(TL_BOTTOMRIGHT, "OpponentsSlider", "Opponents", SETUP_WIDTH,
+                                                    SETUP_TRACK, SETUP_VALUE, RaceSetup::MIN_OPPONENTS,
+                                                    RaceSetup::MAX_OPPONENTS,
+                                                    RaceSetup::MAX_OPPONENTS - RaceSetup::MIN_OPPONENTS + 1);
+    lapsSlider = trayManager->createLongSlider(TL_BOTTOMRIGHT, "LapsSlider", "Laps", SETUP_WIDTH, SETUP_TRACK,
+                                               SETUP_VALUE, RaceSetup::MIN_LAPS, RaceSetup::MAX_LAPS,
+                                               RaceSetup::MAX_LAPS - RaceSetup::MIN_LAPS + 1);
+    difficultyMenu = trayManager->createLongSelectMenu(TL_BOTTOMRIGHT, "DifficultyMenu", "Difficulty", SETUP_WIDTH,
+                                                       SETUP_BOX, 3, levels);
+    bestTimeLabel = trayManager->createLabel(TL_BOTTOMRIGHT, "BestTime", "", SETUP_WIDTH);
+
+    // Shown as chosen, without the listener: nothing was touched yet.
+    circuitMenu->selectItem(setup.circuit, false);
+    opponentsSlider->setValue(static_cast<Ogre::Real>(setup.opponents), false);
+    lapsSlider->setValue(static_cast<Ogre::Real>(setup.laps), false);
+    difficultyMenu->selectItem(static_cast<size_t>(setup.difficulty), false);
+    bestTimeCar = -1;
+    showBestTime();
+}
+
+// The player's best of the chosen circuit, car and laps.
+void CarSelectState::showBestTime()
+{
+    if (!bestTimeLabel || !carMenu)
+        return;
+    const int car = carMenu->getSelectionIndex();
+    if (car < 0 || car >= CAR_COUNT)
+        return;
+    bestTimeCar = car;
+    const RaceRecords::Record* best = RaceRecords::player().find(setup.circuit, CarRoster::player(car).name, setup.laps);
+    const std::string caption = best ? "Best time " + CombatSummary::clockText(static_cast<float>(best->raceTime)) +
+                                           ", lap " + CombatSummary::clockText(static_cast<float>(best->bestLap))
+                                     : std::string("Best time -");
+    if (bestTimeLabel->getCaption() != caption)
+        bestTimeLabel->setCaption(caption);
+}
+
+void CarSelectState::itemSelected(OgreBites::SelectMenu* menu)
+{
+    if (menu == circuitMenu && RaceSetup::isCircuit(menu->getSelectedItem()))
+        setup.circuit = menu->getSelectedItem();
+    else if (menu == difficultyMenu)
+        RaceSetup::parseDifficulty(menu->getSelectedItem(), setup.difficulty);
+    else
+        return;
+    showBestTime();
+}
+
+void CarSelectState::sliderMoved(OgreBites::Slider* slider)
+{
+    const int value = static_cast<int>(std::lround(slider->getValue()));
+    if (slider == opponentsSlider)
+        setup.opponents = value;
+    else if (slider == lapsSlider)
+        setup.laps = value;
+    else
+        return;
+    slider->setValueCaption(std::to_string(value));
+    showBestTime();
+}
+
 void CarSelectState::loadCars()
 {
     // The display car only takes the loader's chassis and wheel nodes; it
@@ -293,6 +379,11 @@ void CarSelectState::exit()
     carNameLabel = nullptr;
     for (OgreBites::ProgressBar*& bar : characterBars)
         bar = nullptr;
+    circuitMenu = nullptr;
+    opponentsSlider = nullptr;
+    lapsSlider = nullptr;
+    difficultyMenu = nullptr;
+    bestTimeLabel = nullptr;
 
     for (Ogre::OverlayElement* picture : pictures)
     {
@@ -348,6 +439,8 @@ bool CarSelectState::frameRenderingQueued(const Ogre::FrameEvent& event)
     {
         selectedCar = carNodes[sel];
         showCharacter(sel);
+        if (sel != bestTimeCar)
+            showBestTime();
     }
 
     // Input that arrived since the frame loop's capture; it may leave this
@@ -475,14 +568,26 @@ void CarSelectState::buttonHit(OgreBites::Button* button)
                                           "Choose another car; config/Ogre.log names the file.");
                 return;
             }
+        // The race chosen is the one the tray opens with next time.
+        Settings& settings = Settings::current();
+        const Settings::Race chosen = setup.toSettings();
+        if (chosen != settings.race)
+        {
+            settings.race = chosen;
+            settings.save(Settings::filePath());
+        }
         PlayState::getSingletonPtr()->setCarName(selectedCar->getName());
+        PlayState::getSingletonPtr()->setRaceSetup(setup);
         changeState(PlayState::getSingletonPtr());
     }
 }
 
 void CarSelectState::padDirection(int direction)
 {
-    TrayInput::padStep(trayManager, direction);
+    // Left and right set the menu or slider under the cursor; otherwise the
+    // pad goes from widget to widget.
+    if (!TrayInput::padAdjust(trayManager, direction))
+        TrayInput::padStep(trayManager, direction, true);
 }
 
 void CarSelectState::padButton(int button, bool pressed)

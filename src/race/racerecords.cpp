@@ -1,6 +1,7 @@
 #include "race/racerecords.h"
 
 #include "core/atomicfile.h"
+#include "core/gamepaths.h"
 #include "core/log.h"
 
 #include <nlohmann/json.hpp>
@@ -144,6 +145,15 @@ namespace
         }
         return &*found;
     }
+}
+
+RaceRecords& RaceRecords::player()
+{
+    static RaceRecords table;
+    const std::string wanted = (fs::path(GamePaths::settingsFolder()) / FILE_NAME).string();
+    if (table.filePath != wanted)
+        table.load(GamePaths::settingsFolder());
+    return table;
 }
 
 void RaceRecords::load(const std::string& folder)

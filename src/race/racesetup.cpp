@@ -1,9 +1,17 @@
 #include "race/racesetup.h"
 
+#include "core/log.h"
+
 #include <algorithm>
 #include <cctype>
 
 const char* const RaceSetup::DEFAULT_CIRCUIT = "Track3";
+
+// The settings file checks the same limits before a race is made of it.
+static_assert(Settings::Race::MIN_OPPONENTS == RaceSetup::MIN_OPPONENTS &&
+              Settings::Race::MAX_OPPONENTS == RaceSetup::MAX_OPPONENTS &&
+              Settings::Race::MIN_LAPS == RaceSetup::MIN_LAPS && Settings::Race::MAX_LAPS == RaceSetup::MAX_LAPS,
+              "the settings file and the race disagree on the limits");
 
 namespace
 {
@@ -20,6 +28,11 @@ bool RaceSetup::operator==(const RaceSetup& other) const
 {
     return circuit == other.circuit && opponents == other.opponents && laps == other.laps &&
            difficulty == other.difficulty;
+}
+
+std::vector<std::string> RaceSetup::circuits()
+{
+    return std::vector<std::string>(std::begin(CIRCUITS), std::end(CIRCUITS));
 }
 
 bool RaceSetup::isCircuit(const std::string& name)
@@ -74,4 +87,30 @@ bool RaceSetup::parseDifficulty(const std::string& text, Difficulty& difficulty)
         }
     }
     return false;
+}
+
+RaceSetup RaceSetup::fromSettings(const Settings::Race& saved)
+{
+    RaceSetup setup;
+    if (isCircuit(saved.circuit))
+        setup.circuit = saved.circuit;
+    else
+        Log::line("RaceSetup", "the settings' race.circuit \"" + saved.circuit + "\" is no circuit of this game; " +
+                                   DEFAULT_CIRCUIT + " used");
+    setup.opponents = std::clamp(saved.opponents, MIN_OPPONENTS, MAX_OPPONENTS);
+    setup.laps = std::clamp(saved.laps, MIN_LAPS, MAX_LAPS);
+    if (!parseDifficulty(saved.difficulty, setup.difficulty))
+        setup.difficulty = NORMAL;
+    return setup;
+}
+
+Settings::Race RaceSetup::toSettings() const
+{
+    Settings::Race saved;
+    saved.circuit = circuit;
+    saved.opponents = opponents;
+    saved.laps = laps;
+    saved.difficulty = difficultyName(difficulty);
+    saved.difficulty[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(saved.difficulty[0])));
+    return saved;
 }

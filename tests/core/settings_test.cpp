@@ -127,7 +127,8 @@ namespace
         saved.bindPad(Settings::FIRE, Pad::trigger(5));
         saved.bindPad(Settings::BRAKE, Pad::axisPlus(1));
         saved.bindPad(Settings::NEXT_VIEW, Pad());
-        saved.section("race")["laps"] = 5;
+        saved.race.laps = 3;
+        saved.section("ghosts")["shown"] = true;
         ASSERT_TRUE(saved.save(path));
         EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
 
@@ -145,7 +146,8 @@ namespace
         EXPECT_EQ(loaded.padBinding(Settings::FIRE), Pad::trigger(5));
         EXPECT_EQ(loaded.padBinding(Settings::BRAKE), Pad::axisPlus(1));
         EXPECT_EQ(loaded.padBinding(Settings::NEXT_VIEW).kind, Pad::NONE);
-        EXPECT_EQ(loaded.section("race")["laps"], 5);
+        EXPECT_EQ(loaded.race.laps, 3);
+        EXPECT_EQ(loaded.section("ghosts")["shown"], true);
     }
 
     TEST(SettingsFile, NoFileIsTheDefaultsQuietly)
@@ -206,6 +208,13 @@ namespace
          [](const Settings& s) { EXPECT_EQ(s.binding(Settings::ACCELERATE), Binding::key(OIS::KC_W)); }},
         {"BindingNotObject", "{\"controls\": {\"fire\": \"mouse\"}}", "controls.fire is \"mouse\"",
          [](const Settings& s) { EXPECT_EQ(s.binding(Settings::FIRE), Binding::mouse(OIS::MB_Left)); }},
+        {"RaceLapsPastFive", "{\"race\": {\"laps\": 9, \"opponents\": 3}}", "race.laps is 9, not a number from 1 to 5; 1 used",
+         [](const Settings& s) { EXPECT_EQ(s.race.laps, 1); EXPECT_EQ(s.race.opponents, 3); }},
+        {"RaceUnknownDifficulty", "{\"race\": {\"difficulty\": \"insane\"}}",
+         "race.difficulty is \"insane\", not \"easy\", \"normal\" or \"hard\"; \"normal\" used",
+         [](const Settings& s) { EXPECT_EQ(s.race.difficulty, "normal"); }},
+        {"RaceCircuitAPath", "{\"race\": {\"circuit\": \"../Track3\"}}", "race.circuit is \"../Track3\"",
+         [](const Settings& s) { EXPECT_EQ(s.race.circuit, "Track3"); }},
         // Two actions on one key: the later one goes back to its default.
         {"TwoActionsOneKey", "{\"controls\": {\"accelerate\": {\"key\": 200}, \"brake\": {\"key\": 200}}}",
          "controls.brake {\"key\":200} is already accelerate's; the default used",

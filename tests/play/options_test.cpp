@@ -4,6 +4,7 @@
 // written on leaving and the race driven with the new key. The settings
 // folder is a scratch copy, so the game directory's settings stay as they are.
 #include "gamedriver.h"
+#include "scratchsettings.h"
 #include "scratchdir.h"
 
 #include "audio/soundmanager.h"
@@ -62,25 +63,6 @@ namespace
     {
         return "OptionsBind" + std::to_string(action);
     }
-
-    // The settings folder of the run: a scratch folder with the engine's
-    // configuration, put back when the test ends.
-    class ScratchSettings
-    {
-    public:
-        ScratchSettings() : saved(GamePaths::settingsFolder()), savedData(GamePaths::dataFolder())
-        {
-            std::filesystem::copy_file(saved + "Ogre.cfg", folder.path() + "/Ogre.cfg");
-            GamePaths::use(folder.path(), savedData);
-        }
-        ~ScratchSettings() { GamePaths::use(saved, savedData); }
-        std::string file() const { return folder.path() + "/settings.json"; }
-
-    private:
-        ScratchDir  folder{"ravelin-options-"};
-        std::string saved;
-        std::string savedData;
-    };
 
     // Holds `key` for two seconds of the race and says whether the player's car went forwards.
     void driveWith(GameDriver& game, OIS::KeyCode key, Ogre::Vector3& start, Clock::time_point& since)

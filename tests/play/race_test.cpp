@@ -3,9 +3,11 @@
 // a second race, with input injected through the game manager's handlers.
 #include "gamedirectory.h"
 #include "gamedriver.h"
+#include "scratchsettings.h"
 
 #include "console/ogreconsole.h"
 #include "core/gamemanager.h"
+#include "core/gamepaths.h"
 #include "menus/carselectstate.h"
 #include "menus/mainmenustate.h"
 #include "menus/pausestate.h"
@@ -15,16 +17,19 @@
 #include "race/car.h"
 #include "race/carcontroller.h"
 #include "race/objectmanager.h"
+#include "race/racerecords.h"
 #include "race/raceworld.h"
 #include "racescreen/playstate.h"
 
 #include <Ogre.h>
 #include <OgreOverlay.h>
+#include <OgreOverlayManager.h>
 #include <OgreOverlayContainer.h>
 #include <OgreTextAreaOverlayElement.h>
 #include <OgreTrays.h>
 #include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <filesystem>
@@ -413,6 +418,111 @@ TEST(Race, StageZeroRaces)
         return true;
     });
     quitRace(game);
+    quitGame(game);
+    EXPECT_TRUE(game.run());
+}
+
+// The setup tray: it opens on the game's own race and covers none of car
+// selection's widgets; 3 opponents chosen with the mouse and 2 laps with the
+// pad show the player's best of two laps and make a race of four cars and
+// two laps, which the settings file keeps and the tray shows again on the
+// next visit.
+TEST(Race, SetupTrayChoosesTheRaceAndRemembersIt)
+{
+    GameDriver game;
+    ScratchSettings settings;
+    RaceRecords earlier;   // the player's best of two laps in the first car
+    earlier.load(GamePaths::settingsFolder());
+    earlier.offer("Track3", "car1", 2, 62.35, 31.1);
+    struct Box { std::string name; Ogre::Real left, top, right, bottom; };
+    auto boxOf = [](const std::string& name, Ogre::OverlayElement* e) {
+        const Ogre::Real left = e->_getDerivedLeft() * 1280, top = e->_getDerivedTop() * 720;
+        return Box{ name, left, top, left + e->getWidth(), top + e->getHeight() };
+    };
+    auto middleOf = [](OgreBites::Widget* w) {
+        Ogre::OverlayElement* e = w->getOverlayElement();
+        return Ogre::Vector2(e->_getDerivedLeft() * 1280 + e->getWidth() / 2, e->_getDerivedTop() * 720 + e->getHeight() / 2);
+    };
+    auto shows = [](int opponents, int laps) {
+        EXPECT_EQ(carSelect()->getSetup().opponents, opponents);
+        EXPECT_EQ(carSelect()->getSetup().laps, laps);
+        auto* menu = dynamic_cast<OgreBites::SelectMenu*>(GameDriver::trays()->getWidget("DifficultyMenu"));
+        EXPECT_EQ(menu->getSelectedItem(), "Normal");
+        auto* slider = dynamic_cast<OgreBites::Slider*>(GameDriver::trays()->getWidget("OpponentsSlider"));
+        EXPECT_EQ(slider->getValue(), opponents);
+        slider = dynamic_cast<OgreBites::Slider*>(GameDriver::trays()->getWidget("LapsSlider"));
+        EXPECT_EQ(slider->getValue(), laps);
+    };
+
+    startGame(game);
+    game.then([&]
+    {
+        if (game.framesInStep() < 10)   // the carousel in its place
+            return false;
+        EXPECT_EQ(carSelect()->getSetup(), RaceSetup());
+        EXPECT_EQ(caption("BestTime"), "Best time -");
+        shows(1, 1);
+        std::vector<Box> boxes;
+        for (int tray = OgreBites::TL_TOPLEFT; tray < OgreBites::TL_NONE; ++tray)
+            for (OgreBites::Widget* w : GameDriver::trays()->getWidgets(static_cast<OgreBites::TrayLocation>(tray)))
+                boxes.push_back(boxOf(w->getName(), w->getOverlayElement()));
+        for (Ogre::OverlayElement* picture : carSelect()->getPictures())
+        {
+            // The frame round a picture is the larger.
+            const auto& children = static_cast<Ogre::OverlayContainer*>(picture)->getChildren();
+            boxes.push_back(boxOf(picture->getName(), children.empty() ? picture : children.begin()->second));
+        }
+        EXPECT_EQ(boxes.size(), 15u);
+        for (size_t i = 0; i < boxes.size(); ++i)
+            for (size_t j = i + 1; j < boxes.size(); ++j)
+            {
+                const Box& a = boxes[i];
+                const Box& b = boxes[j];
+                EXPECT_TRUE(a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top)
+                    << a.name << " and " << b.name << " overlap";
+            }
+        return true;
+    });
+    // The mouse: a click on the opponents' track where 3 lies.
+    game.then([]
+    {
+        Ogre::OverlayManager& overlays = Ogre::OverlayManager::getSingleton();
+        Ogre::OverlayElement* track = overlays.getOverlayElement("OpponentsSlider/SliderTrack");
+        Ogre::OverlayElement* handle = overlays.getOverlayElement("OpponentsSlider/SliderTrack/SliderHandle");
+        const Ogre::Real run = track->getWidth() - handle->getWidth();
+        GameDriver::click(static_cast<int>(track->_getDerivedLeft() * 1280 + handle->getWidth() / 2 + run * 3 / 5),
+                          static_cast<int>(track->_getDerivedTop() * 720 + track->getHeight() / 2));
+        return true;
+    });
+    // The pad: right on the laps' slider once.
+    game.then([&]
+    {
+        const Ogre::Vector2 laps = middleOf(GameDriver::trays()->getWidget("LapsSlider"));
+        GameDriver::moveMouse(static_cast<int>(laps.x), static_cast<int>(laps.y));
+        carSelect()->padDirection(OIS::Pov::East);
+        shows(3, 2);
+        EXPECT_EQ(caption("BestTime"), "Best time 1:02.35, lap 0:31.10");
+        return true;
+    });
+    game.then([] { GameDriver::savePicture("carselect_setup.png"); return GameDriver::clickWidget("Apply"); });
+    game.then([&settings]
+    {
+        if (GameDriver::top() != race() || !race()->getRaceWorld())
+            return false;
+        EXPECT_EQ(race()->getRaceWorld()->getCars().size(), 4u);
+        EXPECT_EQ(race()->getRaceWorld()->getSetup().laps, 2);
+        std::ifstream in(settings.file());
+        const nlohmann::json saved = nlohmann::json::parse(in, nullptr, false);
+        EXPECT_EQ(saved["race"], nlohmann::json({ {"circuit", "Track3"}, {"opponents", 3}, {"laps", 2},
+                                                  {"difficulty", "normal"} })) << saved.dump();
+        return true;
+    });
+    quitRace(game);
+    game.then([] { return GameDriver::clickWidget("Start"); });
+    game.then([] { return GameDriver::top() == carSelect(); });
+    game.then([&] { shows(3, 2); return true; });
+    game.then([] { return GameDriver::clickWidget("Back"); });
+    game.then([] { return GameDriver::top() == MainMenuState::getSingletonPtr(); });
     quitGame(game);
     EXPECT_TRUE(game.run());
 }
