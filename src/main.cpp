@@ -122,7 +122,7 @@ int main(int argc, char** argv)
     // No window, no lock: any number of headless races may run beside the game.
     if (commandLine.isHeadless() && replay)
         return HeadlessRunner::replay(*replay, headless.quiet, GamePaths::settingsFolder() + "headless.log",
-                                      std::cout, std::cerr);
+                                      std::cout, std::cerr, headless.reportFile);
     if (commandLine.isHeadless())
         return HeadlessRunner::run(headless, GamePaths::settingsFolder() + "headless.log", std::cout, std::cerr);
 

@@ -58,9 +58,11 @@ public:
     // compares every recorded state. Prints "replay verified ..." and returns
     // EXIT_FINISHED, or prints the first frame that differs and returns
     // EXIT_REPLAY_DIFFERS (unless `quiet`). The tuning values in force are
-    // those of the replay while it runs, then the caller's again.
+    // those of the replay while it runs, then the caller's again. With a
+    // `reportFile`, the replayed race's report is written there (EXIT_FAILED
+    // when it cannot be written).
     static int replay(const ReplayFile& replay, bool quiet, const std::string& logFile,
-                      std::ostream& out, std::ostream& err);
+                      std::ostream& out, std::ostream& err, const std::string& reportFile = std::string());
     static int checkReplay(Ogre::SceneManager* sceneManager, const ReplayFile& replay, bool quiet,
-                           std::ostream& out);
+                           std::ostream& out, std::ostream& err, const std::string& reportFile = std::string());
 };

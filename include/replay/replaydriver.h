@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include <OgreQuaternion.h>
@@ -73,8 +74,9 @@ public:
     };
     // Counts `world` (set up by setup()) down to GO, then plays every frame
     // of `replay` as fast as it goes and compares each frame's state with
-    // the recorded one.
-    static Check verify(RaceWorld& world, const ReplayFile& replay);
+    // the recorded one. `afterFrame`, when given, is called after each frame
+    // is played (a report watching the race).
+    static Check verify(RaceWorld& world, const ReplayFile& replay, const std::function<void()>& afterFrame = {});
 
     // ---- the replays folder
     static const std::size_t KEEP = 10;   // finished replays kept

@@ -90,8 +90,10 @@ CommandLine::CommandLine()
         "The computer drivers' level in a headless race: easy, normal or hard")
         ->check(CLI::IsMember({ "easy", "normal", "hard" }, CLI::ignore_case))->type_name("easy|normal|hard")
         ->default_str("normal")->needs(headlessFlag)->excludes(replayOption);
-    app->add_option("--report", headlessOptions.reportFile, "Writes the race report (JSON) to FILE")
-        ->type_name("FILE")->needs(headlessFlag)->excludes(replayOption);
+    // A replay's report is that of the replayed race.
+    app->add_option("--report", headlessOptions.reportFile, "Writes the race report (JSON) to FILE; with "
+                    "--replay, the report of the recorded race")
+        ->type_name("FILE")->needs(headlessFlag);
     app->add_flag("--quiet", headlessOptions.quiet, "No summary line after a headless race")
         ->needs(headlessFlag);
     app->add_flag("--peaceful", headlessOptions.peaceful,

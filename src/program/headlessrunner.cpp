@@ -61,6 +61,18 @@ namespace
         }
     }
 
+    // The report to `file`; false, said on `err`, when it cannot be written.
+    bool writeReport(const RaceReport& report, const std::string& file, std::ostream& err)
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out << report.toJson();
+        out.close();
+        if (out)
+            return true;
+        err << "ravelin: cannot write the report to " << file << '\n';
+        return false;
+    }
+
     // "userCar1 (car1)" or "aiCar2 (computer)"
     std::string carTitle(const Car* car, const Car* userCar, const std::string& carName)
     {
@@ -87,14 +99,15 @@ int HeadlessRunner::run(const HeadlessOptions& options, const std::string& logFi
 }
 
 int HeadlessRunner::replay(const ReplayFile& replay, bool quiet, const std::string& logFile,
-                           std::ostream& out, std::ostream& err)
+                           std::ostream& out, std::ostream& err, const std::string& reportFile)
 {
-    return onHeadlessEngine(logFile, "cannot replay", "the replay failed", err,
-                            [&](Ogre::SceneManager* scene) { return checkReplay(scene, replay, quiet, out); });
+    return onHeadlessEngine(logFile, "cannot replay", "the replay failed", err, [&](Ogre::SceneManager* scene) {
+        return checkReplay(scene, replay, quiet, out, err, reportFile);
+    });
 }
 
 int HeadlessRunner::checkReplay(Ogre::SceneManager* sceneManager, const ReplayFile& replay, bool quiet,
-                                std::ostream& out)
+                                std::ostream& out, std::ostream& err, const std::string& reportFile)
 {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
@@ -104,7 +117,19 @@ int HeadlessRunner::checkReplay(Ogre::SceneManager* sceneManager, const ReplayFi
         const TuningScope playersTuning;   // the replay's values last as long as its race
         RaceWorld world(sceneManager, replay.header.seed);
         ReplayDriver::setup(world, replay.header);
-        check = ReplayDriver::verify(world, replay);
+        if (reportFile.empty())
+            check = ReplayDriver::verify(world, replay);
+        else
+        {
+            world.runCountdown();   // the report starts at GO, as the recording does
+            RaceReport report(world);
+            check = ReplayDriver::verify(world, replay, [&report] { report.afterFrame(); });
+            const Car* leader = report.getOrder().front();
+            report.setRun(replay.header.car, std::chrono::duration<double>(Clock::now() - start).count(),
+                          leader->isFinished() ? leader : nullptr);
+            if (!writeReport(report, reportFile, err))
+                return EXIT_FAILED;
+        }
         simulated = world.getElapsedMs() / 1000.0;
     }
     const double wall = std::chrono::duration<double>(Clock::now() - start).count();
@@ -188,17 +213,8 @@ int HeadlessRunner::race(Ogre::SceneManager* sceneManager, const HeadlessOptions
         hashes->push_back(hash);
     }
 
-    if (!options.reportFile.empty())
-    {
-        std::ofstream file(options.reportFile, std::ios::binary | std::ios::trunc);
-        file << report.toJson();
-        file.close();
-        if (!file)
-        {
-            err << "ravelin: cannot write the report to " << options.reportFile << '\n';
-            return EXIT_FAILED;
-        }
-    }
+    if (!options.reportFile.empty() && !writeReport(report, options.reportFile, err))
+        return EXIT_FAILED;
 
     if (!options.quiet)
     {

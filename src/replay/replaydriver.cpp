@@ -167,7 +167,8 @@ void ReplayDriver::play(RaceWorld& world, const ReplayFrame& frame)
     world.step(frame.ms);
 }
 
-ReplayDriver::Check ReplayDriver::verify(RaceWorld& world, const ReplayFile& replay)
+ReplayDriver::Check ReplayDriver::verify(RaceWorld& world, const ReplayFile& replay,
+                                         const std::function<void()>& afterFrame)
 {
     Check check;
     world.runCountdown();   // the recording starts at GO
@@ -177,6 +178,8 @@ ReplayDriver::Check ReplayDriver::verify(RaceWorld& world, const ReplayFile& rep
         const ReplayFrame& frame = replay.frames[i];
         const std::uint32_t number = i + 1;
         play(world, frame);
+        if (afterFrame)
+            afterFrame();
         hash = world.stateHash();
         if ((hash & 0xFF) != frame.check)
         {

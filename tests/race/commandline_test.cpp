@@ -49,6 +49,8 @@ namespace
         {{"--replay"},             2, "",                        "--replay"},
         {{"--replay", "r.replay", "--headless", "--car", "car2"}, 2, "", "--car"},
         {{"--replay", "r.replay", "--headless", "--seconds", "5"}, 2, "", "--seconds"},
+        {{"--replay", "r.replay", "--headless", "--report", "out.json"}, -1, "", ""},
+        {{"--replay", "r.replay", "--report", "out.json"}, 2, "",  "--headless"},
     };
 }
 

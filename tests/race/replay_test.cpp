@@ -11,6 +11,7 @@
 #include <string>
 
 #include <OgreSceneNode.h>
+#include <nlohmann/json.hpp>
 
 #include "gamerun.h"
 #include "headlessrace.h"
@@ -18,6 +19,7 @@
 #include "program/headlessrunner.h"
 #include "race/aicarbehavior.h"
 #include "race/car.h"
+#include "race/raceledger.h"
 #include "race/raceworld.h"
 #include "race/tuning.h"
 #include "race/usercarbehavior.h"
@@ -225,6 +227,39 @@ TEST_F(Replay, FieldRaceReplaysBitForBit)
     Tuning::reset();
     EXPECT_TRUE(result.verified) << "differs at frame " << result.frame;
     EXPECT_EQ(static_cast<std::uint32_t>(FRAMES), result.frame);
+
+    // Its report, written by "--replay FILE --headless --report FILE", is
+    // the report of that race: every car, its laps and gates, its end.
+    const std::string report = scratch("field.json");
+    const std::string err = scratch("err_field.txt");
+    const GameRun run = runGame("--replay '" + fieldPath + "' --headless --quiet --report '" + report + "'", err);
+    EXPECT_EQ(0, run.status) << run.out << readFile(err);
+    const nlohmann::json r = nlohmann::json::parse(readFile(report), nullptr, false);
+    ASSERT_TRUE(r.is_object()) << readFile(report);
+    EXPECT_EQ(3, r["setup"]["opponents"]);
+    EXPECT_EQ(2, r["setup"]["laps"]);
+    char finalHash[17];
+    std::snprintf(finalHash, sizeof finalHash, "%016llx", static_cast<unsigned long long>(file.finalHash));
+    EXPECT_EQ(finalHash, r["final_hash"]);
+    EXPECT_NEAR(FRAMES / 60.0, r["simulated_seconds"].get<double>(), 0.5);
+    ASSERT_EQ(world.getCars().size(), r["cars"].size());
+    for (size_t i = 0; i < world.getCars().size(); ++i)
+    {
+        const Car* car = world.getCars()[i];
+        const nlohmann::json& reported = r["cars"][i];
+        SCOPED_TRACE(car->getName());
+        EXPECT_EQ(car->getName(), reported["name"]);
+        EXPECT_EQ(car->getLapsDone(), reported["laps"]);
+        EXPECT_EQ(car->getLedger().getGates().size(), reported["gates"].size());
+    }
+    // The report watched the race being driven, not a field standing on the grid.
+    size_t gates = 0;
+    for (const nlohmann::json& car : r["cars"])
+        gates += car["gates"].size();
+    EXPECT_GT(gates, 0u);
+    EXPECT_GT(r["cars"][0]["distance"].get<double>(), 10.0);
+    std::remove(report.c_str());
+    std::remove(err.c_str());
     std::remove(fieldPath.c_str());
 }
 
