@@ -4,6 +4,7 @@
 // under the result panel and "Restart race" from it and from the pause menu,
 // the same setup again.
 #include "gamedriver.h"
+#include "scratchsettings.h"
 
 #include "core/gamemanager.h"
 #include "menus/carselectstate.h"
@@ -36,14 +37,15 @@ namespace
 TEST(Field, PlaceLapWrongWayResultsAndRestart)
 {
     GameDriver game;
-    RaceSetup setup;
-    setup.opponents = 3;
-    setup.laps = 2;
+    ScratchSettings settings;   // the choice is saved
 
     game.then([] { return GameDriver::top() == MainMenuState::getSingletonPtr() &&
                           GameDriver::clickWidget("Start"); });
     game.then([&] { return GameDriver::top() == CarSelectState::getSingletonPtr() && game.framesInStep() >= 10; });
-    game.then([&] { race()->setRaceSetup(setup); return GameDriver::clickWidget("Apply"); });
+    // Three opponents and two laps, chosen in the setup tray.
+    game.then([] { return GameDriver::clickSlider("OpponentsSlider", 3, 0, 5); });
+    game.then([] { return GameDriver::clickSlider("LapsSlider", 2, 1, 5); });
+    game.then([] { return GameDriver::clickWidget("Apply"); });
     game.then([] { return GameDriver::top() == race() && race()->getRaceWorld() != nullptr; });
 
     // Four cars: the place among them and the first of two laps; a dot for

@@ -484,16 +484,7 @@ TEST(Race, SetupTrayChoosesTheRaceAndRemembersIt)
         return true;
     });
     // The mouse: a click on the opponents' track where 3 lies.
-    game.then([]
-    {
-        Ogre::OverlayManager& overlays = Ogre::OverlayManager::getSingleton();
-        Ogre::OverlayElement* track = overlays.getOverlayElement("OpponentsSlider/SliderTrack");
-        Ogre::OverlayElement* handle = overlays.getOverlayElement("OpponentsSlider/SliderTrack/SliderHandle");
-        const Ogre::Real run = track->getWidth() - handle->getWidth();
-        GameDriver::click(static_cast<int>(track->_getDerivedLeft() * 1280 + handle->getWidth() / 2 + run * 3 / 5),
-                          static_cast<int>(track->_getDerivedTop() * 720 + track->getHeight() / 2));
-        return true;
-    });
+    game.then([] { return GameDriver::clickSlider("OpponentsSlider", 3, 0, 5); });
     // The pad: right on the laps' slider once.
     game.then([&]
     {

@@ -7,8 +7,10 @@
 
 #include <Ogre.h>
 #include <OgreOverlayContainer.h>
+#include <OgreOverlayManager.h>
 #include <OgreTrays.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -126,6 +128,24 @@ bool GameDriver::clickWidget(const std::string& name)
     const int x = static_cast<int>(element->_getDerivedLeft() * window->getWidth() + element->getWidth() / 2);
     const int y = static_cast<int>(element->_getDerivedTop() * window->getHeight() + element->getHeight() / 2);
     click(x, y);
+    return true;
+}
+
+bool GameDriver::clickSlider(const std::string& name, float value, float lowest, float highest)
+{
+    OgreBites::Widget* widget = trays()->getWidget(name);
+    if (!dynamic_cast<OgreBites::Slider*>(widget) || widget->getTrayLocation() == OgreBites::TL_NONE)
+        return false;
+    // The handle's centre travels the track less the handle's width.
+    Ogre::OverlayManager& overlays = Ogre::OverlayManager::getSingleton();
+    Ogre::OverlayElement* track = overlays.getOverlayElement(name + "/SliderTrack");
+    Ogre::OverlayElement* handle = overlays.getOverlayElement(name + "/SliderTrack/SliderHandle");
+    Ogre::RenderWindow* window = GameManager::getSingletonPtr()->getRenderWindow();
+    const float run = track->getWidth() - handle->getWidth();
+    const float x = track->_getDerivedLeft() * window->getWidth() + handle->getWidth() / 2 +
+                    run * (value - lowest) / (highest - lowest);
+    const float y = track->_getDerivedTop() * window->getHeight() + track->getHeight() / 2;
+    click(static_cast<int>(std::lround(x)), static_cast<int>(y));
     return true;
 }
 

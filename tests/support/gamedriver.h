@@ -48,6 +48,9 @@ public:
     static void clickInPlace();
     // Clicks the middle of a tray widget; false when there is no such widget.
     static bool clickWidget(const std::string& name);
+    // Clicks the track of the slider `name`, running from `lowest` to
+    // `highest`, where `value` lies; false when there is no such slider.
+    static bool clickSlider(const std::string& name, float value, float lowest, float highest);
     static void keyDown(OIS::KeyCode key);
     static void keyUp(OIS::KeyCode key);
     // Saves the window, scaled to two thirds, as `name` in the folder
