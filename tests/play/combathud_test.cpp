@@ -11,6 +11,7 @@
 #include "menus/mainmenustate.h"
 #include "menus/pausestate.h"
 #include "race/car.h"
+#include "race/raceworld.h"
 #include "racescreen/combatsummary.h"
 #include "racescreen/playstate.h"
 
@@ -61,6 +62,8 @@ TEST(CombatHud, RecapOnAWreckStatsWhenDecided)
     game.then([&] { return GameDriver::top() == CarSelectState::getSingletonPtr() && game.framesInStep() >= 10; });
     game.then([] { return GameDriver::clickWidget("Apply"); });
     game.then([&] { return game.framesInStep() >= 30; });
+    // The wall's cool-down runs on the race clock, which starts at GO.
+    game.then([] { return !PlayState::getSingletonPtr()->getRaceWorld()->isCountingDown(); });
 
     // The gates line sits under the hit-point bar, in the same tray.
     game.then([]
