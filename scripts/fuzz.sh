@@ -36,6 +36,7 @@ seed_patterns() {
         replay)        echo "*.replay" ;;
         settings)      echo "settings.json" ;;
         records)       echo "records.json" ;;
+        circuit)       echo "*.circuit" ;;
         *)             echo "" ;;
     esac
 }

@@ -54,4 +54,36 @@ public:
     Ogre::ColourValue fogColour = Ogre::ColourValue::White;
     float fogStart = 0.0f;     // no fog when fogEnd is 0
     float fogEnd = 0.0f;
+
+    // Where the gates and the ammunition boxes stand, as fractions of a lap
+    // from the start line (0 up to 1), in lap order. Each lands on the
+    // waypoint nearest its place.
+    std::vector<float> gates;
+    std::vector<float> pickups;
+    float waypointSpacing = 18.0f;   // of the ".track" file's waypoints
+    float pathWidth = 5.0f;          // the ".track" file's "width": tolerance off the path
+
+    // The mini-map's frame: pixels from the window's right edge and top to
+    // the dot of the world origin, and the world units the 300-pixel picture
+    // spans along x and z. Without a "map" line (mapSpanX 0) the generator
+    // fits the circuit into the picture itself.
+    float mapRight = 0.0f;
+    float mapTop = 0.0f;
+    float mapSpanX = 0.0f;
+    float mapSpanZ = 0.0f;
+
+    // The plain under the circuit: a square of half side groundHalf about
+    // (groundX, groundZ), and the rectangle the scenery is scattered over.
+    // Left at 0 (no "ground" or "scenery" line), the generator sizes them
+    // from the circuit's bounds.
+    float groundX = 0.0f;
+    float groundZ = 0.0f;
+    float groundHalf = 0.0f;
+    float sceneryX0 = 0.0f;
+    float sceneryZ0 = 0.0f;
+    float sceneryX1 = 0.0f;
+    float sceneryZ1 = 0.0f;
+
+    static const int GATE_COUNT = 8;              // the gates a lap needs, one bit each
+    static constexpr const char* EXTENSION = ".circuit";
 };
