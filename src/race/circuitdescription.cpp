@@ -407,6 +407,12 @@ bool CircuitDescription::read(const std::string& path, std::string& problem)
     if (!(d.centreLine[1].z == 0 && d.centreLine[1].x < 0 && d.centreLine[n - 1].z == 0 && d.centreLine[n - 1].x > 0))
         return fail(pointLines[1], "the start straight runs along the x axis: the second point lies on -x, the "
                                    "last on +x");
+    // A banked road lowers one edge: it must stay above the plain, where
+    // the game's floor lies.
+    const float edge = d.roadWidth * 0.5f + d.runOff;
+    for (size_t i = 0; i < n; ++i)
+        if (d.centreLine[i].height < edge * std::tan(std::fabs(d.centreLine[i].bank) * 3.14159265f / 180.0f))
+            return fail(pointLines[i], "the banking lowers the road's edge below the ground: raise it");
     for (size_t i = 0; i < n; ++i)
     {
         const ControlPoint& a = d.centreLine[i];

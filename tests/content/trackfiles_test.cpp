@@ -1,13 +1,16 @@
 // Stage files: the track, pickup and gate files are read by the game's
 // keyword reader, which stops at the first line it cannot take (an empty
 // line, an unknown word, an overlong value); the tests read them with the
-// same limits and then check the circuit against its mesh and its map.
+// same limits and then check each circuit against its mesh and its map.
 #include "gamefile.h"
 #include "headlessgame.h"
+#include "race/circuitdescription.h"
 #include "race/maptransform.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <sstream>
 
 namespace
@@ -260,3 +263,156 @@ TEST(Stage0Files, ArenaLoopStartsAtTheOrigin)
     EXPECT_GT(s.width, 0.0f);
     EXPECT_LT(s.waypoints[1].x, 0.0f);
 }
+
+// Meadow Park (Track3) is built from its description and keeps the layout
+// the race was specified on: the same waypoints, gates and pickups, to the
+// centimetre.
+TEST(Track3Layout, KeptToTheCentimetre)
+{
+    Stage s = readStage("Track3", true);
+    ASSERT_EQ(s.waypoints.size(), 108u);
+    EXPECT_EQ(s.gates, (std::vector<int>{12, 26, 39, 53, 66, 80, 93, 107}));
+    EXPECT_EQ(s.pickups, (std::vector<int>{10, 31, 53, 75, 96}));
+    const struct { int index; float x, z; } places[] = {
+        {0, 0.0f, 0.0f},         {10, -179.54f, 0.64f},  {12, -215.45f, 0.44f}, {26, -425.26f, -94.20f},
+        {31, -420.73f, -182.48f}, {39, -309.83f, -252.25f}, {53, -106.95f, -225.68f}, {66, -64.50f, -413.73f},
+        {75, 81.38f, -355.59f},  {80, 152.78f, -301.21f}, {93, 228.14f, -96.50f},  {96, 200.35f, -50.69f},
+        {107, 17.94f, 0.55f}};
+    for (const auto& p : places)
+        EXPECT_LE(s.waypoints[p.index].distance(Ogre::Vector3(p.x, 0, p.z)), 0.01f) << "waypoint " << p.index;
+    EXPECT_NEAR(s.width, 5.0f, 1e-6f);
+}
+
+// Every circuit the game ships, by its description.
+class CircuitFiles : public ::testing::TestWithParam<std::string>
+{
+protected:
+    void SetUp() override
+    {
+        std::string problem;
+        ASSERT_TRUE(circuit.read("data/circuits/" + GetParam() + CircuitDescription::EXTENSION, problem)) << problem;
+        stage = readStage(GetParam(), true);
+        ASSERT_GE(stage.waypoints.size(), 20u);
+    }
+
+    CircuitDescription circuit;
+    Stage stage;
+};
+
+std::vector<std::string> shippedCircuits()
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator("data/circuits"))
+        names.push_back(entry.path().stem().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_P(CircuitFiles, TrackFilesDescribeAClosedLapFromTheStartLine)
+{
+    const std::vector<Ogre::Vector3>& w = stage.waypoints;
+    EXPECT_EQ(w[0], Ogre::Vector3::ZERO);
+    EXPECT_GT((w[1] - w[0]).normalisedCopy().dotProduct(Ogre::Vector3::NEGATIVE_UNIT_X), 0.999f);
+    EXPECT_GT((w[0] - w.back()).normalisedCopy().dotProduct(Ogre::Vector3::NEGATIVE_UNIT_X), 0.99f);
+    for (size_t i = 0; i < w.size(); ++i)
+    {
+        const Ogre::Vector3 step = w[(i + 1) % w.size()] - w[i];
+        EXPECT_LT(step.length(), 30.0f) << i;
+        // Slopes the cars can climb.
+        EXPECT_LT(std::fabs(step.y), 0.2f * step.length()) << "waypoint " << i;
+    }
+    EXPECT_FLOAT_EQ(stage.width, circuit.pathWidth);
+}
+
+// Gates in lap order along the line, each spanning the road from wall to
+// wall so no car passes beside it; pickups standing on the road.
+TEST_P(CircuitFiles, GatesInLapOrderAcrossTheRoadAndPickupsOnIt)
+{
+    const int n = static_cast<int>(stage.waypoints.size());
+    ASSERT_EQ(stage.gates.size(), 8u);
+    for (size_t j = 0; j < stage.gates.size(); ++j)
+    {
+        EXPECT_GE(stage.gates[j], 1);
+        EXPECT_LT(stage.gates[j], n);
+        if (j > 0)
+            EXPECT_GE(stage.gates[j] - stage.gates[j - 1], n / 16) << "gate " << j;
+    }
+    headless::sceneManager();
+    const auto tris = triangles(circuit.meshFile());
+    std::vector<std::array<Ogre::Vector3, 3>> walls;
+    for (const auto& t : tris)
+        if (std::fabs((t[1] - t[0]).crossProduct(t[2] - t[0]).normalisedCopy().y) < 0.2f)
+            walls.push_back(t);
+    for (int g : stage.gates)
+    {
+        const Ogre::Vector3 p = stage.waypoints[g], q = stage.waypoints[g - 1];
+        Ogre::Vector3 back = q - p;
+        back.y = 0;
+        const Ogre::Vector3 across = Ogre::Vector3::UNIT_Y.crossProduct(back).normalisedCopy();
+        for (float side : {1.0f, -1.0f})
+        {
+            // On a banked road the walls stand higher on one side and lower
+            // on the other: the nearest at any height of the leaning road.
+            float d = std::numeric_limits<float>::infinity();
+            for (float up = -1.5f; up <= 2.5f; up += 0.5f)
+                d = std::min(d, castRay(walls, Ogre::Ray(p + Ogre::Vector3(0, up, 0), across * side)));
+            EXPECT_LE(d, 10.0f) << "gate at waypoint " << g << " side " << side;
+            EXPECT_GE(d, 5.0f) << "gate at waypoint " << g << " side " << side;
+        }
+    }
+    ASSERT_FALSE(stage.pickups.empty());
+    for (int p : stage.pickups)
+    {
+        ASSERT_GE(p, 0);
+        ASSERT_LT(p, n);
+        const Ogre::Vector3 at = stage.waypoints[p];
+        EXPECT_NEAR(castRay(tris, Ogre::Ray(at + Ogre::Vector3(0, 5, 0), Ogre::Vector3::NEGATIVE_UNIT_Y)), 5.0f, 0.1f)
+            << "pickup at waypoint " << p;
+    }
+}
+
+// The road lies under every waypoint at the waypoint's height, and the grid
+// behind the start line stands on it.
+TEST_P(CircuitFiles, RoadUnderEveryWaypointAndTheGrid)
+{
+    headless::sceneManager();
+    const auto tris = triangles(circuit.meshFile());
+    for (size_t i = 0; i < stage.waypoints.size(); i += 2)
+        EXPECT_NEAR(castRay(tris, Ogre::Ray(stage.waypoints[i] + Ogre::Vector3(0, 5, 0), Ogre::Vector3::NEGATIVE_UNIT_Y)),
+                    5.0f, 0.1f)
+            << "waypoint " << i;
+    for (float x : {0.0f, 8.0f, 16.0f, 24.0f})
+        for (float z : {3.0f, 0.0f})
+            EXPECT_NEAR(castRay(tris, Ogre::Ray(Ogre::Vector3(x, 5, z), Ogre::Vector3::NEGATIVE_UNIT_Y)), 5.0f, 0.05f)
+                << x << ", " << z;
+}
+
+// The mini-map's transform puts every point of the centre line inside the
+// picture, on the road drawn there.
+TEST_P(CircuitFiles, MiniMapShowsTheWholeLineOnItsDrawnRoad)
+{
+    MapTransform transform;
+    std::string error;
+    ASSERT_TRUE(transform.load(circuit.minimapFile(), error)) << error;
+    headless::sceneManager();
+    Ogre::Image map;
+    map.load(circuit.minimapPicture(), "General");
+    ASSERT_EQ(map.getWidth(), 300u);
+    ASSERT_EQ(map.getHeight(), 300u);
+    for (size_t i = 0; i < stage.waypoints.size(); ++i)
+    {
+        const Ogre::Vector3& w = stage.waypoints[i];
+        const Ogre::Vector2 dot = transform.dotPosition(308, w.x, w.z);
+        const float px = dot.x + 5, py = dot.y - 8 + 5;
+        ASSERT_TRUE(px >= 4 && px < 296 && py >= 4 && py < 296) << "waypoint " << i << " at " << px << ", " << py;
+        const Ogre::ColourValue c = map.getColourAt(static_cast<size_t>(px), static_cast<size_t>(py), 0);
+        // Light grey road, or a marker on it: the start line's red, a gate, a pickup.
+        EXPECT_TRUE(c.r + c.g + c.b > 1.5f || c.r > 0.8f) << "waypoint " << i << ": " << c;
+    }
+    Ogre::Image preview;
+    preview.load(circuit.previewPicture(), "General");
+    EXPECT_GT(preview.getWidth(), preview.getHeight());
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, CircuitFiles, ::testing::ValuesIn(shippedCircuits()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });

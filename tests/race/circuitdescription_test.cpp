@@ -104,6 +104,8 @@ TEST(CircuitDescription, RefusesADamagedOneNamingLineAndWhy)
                                         "gate 0.1\ngate 0.2\ngate 0.3\ngate 0.25\ngate 0.5\ngate 0.6\ngate 0.7\ngate 0.8\n"),
          21, "not in lap order"},
         {"no pickups", replaced(replaced(good, "pickup 0.2\n", ""), "pickup 0.7\n", ""), 18, "no pickups"},
+        {"banked into the ground", replaced(good, "point -200 0 4 5", "point -200 0 0.5 5"), 14,
+         "below the ground"},
         {"negative height", replaced(good, "point -200 -200 10", "point -200 -200 -3"), 15, "the height is from 0"},
         {"unknown theme", replaced(good, "theme canyon", "theme lunar"), 4, "no theme 'lunar'"},
         {"name with a path", replaced(good, "name Loop", "name ../Loop"), 2, "'name' is one word"},

@@ -25,16 +25,29 @@ Vector2 catmull(const Vector2& p0, const Vector2& p1, const Vector2& p2, const V
 }
 }
 
-TrackPath::TrackPath(const std::vector<Vector2>& c, float step) : total(0)
+TrackPath::TrackPath(const std::vector<Vector2>& c, float step, const std::vector<float>& heights,
+                     const std::vector<float>& bankAngles)
+    : total(0)
 {
-    // Fine polyline first, then even spacing along it.
+    // Fine polyline first, then even spacing along it. Heights and banking
+    // follow a uniform Catmull-Rom between the control points, so a crest or
+    // a banked curve comes and goes smoothly.
     std::vector<Vector3> fine;
+    std::vector<float> fineBank;
     const size_t n = c.size();
+    auto smooth = [n](const std::vector<float>& v, size_t i, float t) {
+        if (v.size() != n)
+            return 0.0f;
+        const float p0 = v[(i + n - 1) % n], p1 = v[i], p2 = v[(i + 1) % n], p3 = v[(i + 2) % n];
+        return 0.5f * (2 * p1 + (p2 - p0) * t + (2 * p0 - 5 * p1 + 4 * p2 - p3) * t * t +
+                       (3 * p1 - p0 - 3 * p2 + p3) * t * t * t);
+    };
     for (size_t i = 0; i < n; ++i)
         for (int k = 0; k < 64; ++k)
         {
             Vector2 p = catmull(c[(i + n - 1) % n], c[i], c[(i + 1) % n], c[(i + 2) % n], k / 64.0f);
-            fine.push_back(Vector3(p.x, 0, p.y));
+            fine.push_back(Vector3(p.x, std::max(0.0f, smooth(heights, i, k / 64.0f)), p.y));
+            fineBank.push_back(smooth(bankAngles, i, k / 64.0f));
         }
     float fineLen = 0;
     for (size_t i = 0; i < fine.size(); ++i)
@@ -51,16 +64,22 @@ TrackPath::TrackPath(const std::vector<Vector2>& c, float step) : total(0)
         {
             float t = seg > 0 ? (nextAt - walked) / seg : 0;
             pts.push_back(a + (b - a) * t);
+            banks.push_back(fineBank[i] + (fineBank[(i + 1) % fine.size()] - fineBank[i]) * t);
             nextAt += spacing;
         }
         walked += seg;
     }
-    pts[0] = Vector3(c[0].x, 0, c[0].y);
+    pts[0] = Vector3(c[0].x, heights.size() == n ? heights[0] : 0.0f, c[0].y);
     for (size_t i = 0; i < pts.size(); ++i)
     {
         arcs.push_back(total);
         total += (point(i + 1) - pts[i]).length();
     }
+}
+
+float TrackPath::lean(size_t i, float offset) const
+{
+    return -offset * std::tan(Ogre::Degree(bank(i)).valueRadians());
 }
 
 Vector3 TrackPath::tangent(size_t i) const
