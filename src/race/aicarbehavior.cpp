@@ -13,7 +13,7 @@
 
 namespace
 {
-    const float RESET_HEIGHT     = 1.0f;    // a reset car is dropped this high
+    const float RESET_HEIGHT     = 1.0f;    // a reset car is dropped this high above the road
 }
 
 AICarBehavior::AICarBehavior()
@@ -235,7 +235,7 @@ void AICarBehavior::resetOntoPath()
 {
     car->getLedger().recordRespawn(car->getWorldPosition(), RaceLedger::RESPAWN_STUCK);
     Ogre::Vector3 p = track->getWaypoint(currentWaypoint);
-    p.y = RESET_HEIGHT;
+    p.y += RESET_HEIGHT;   // above the road at that waypoint, however high it runs
     CarController* controller = CarController::getSingletonPtr();
     car->noteRespawn(Car::RESPAWN_STUCK);
     controller->remove(car);
