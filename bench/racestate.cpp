@@ -10,8 +10,13 @@
 //             main-menu frame: median of all races;
 //   memory:   peak resident memory after two whole races, and the resident
 //             memory back in the main menu after race 2 and after race 10.
-//   bench_racestate [races, default 10] [seconds of frame timing, default 30]
+//   bench_racestate [races, default 10] [seconds of frame timing, default 30] [fields]
+// `fields`, a list of opponent counts ("1,5"), times one race of each in
+// turn, chosen in the setup tray, in the same sitting (the player's settings
+// in a scratch folder), and gives each one's frame figures and its median
+// against the first's.
 #include "gamedriver.h"
+#include "scratchsettings.h"
 #include "timing.h"
 
 #include "core/gamemanager.h"
@@ -28,6 +33,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -52,8 +59,19 @@ int main(int argc, char** argv)
     std::setvbuf(stdout, nullptr, _IOLBF, 0);   // each figure shows as it is measured, piped or not
     const int races = argc > 1 ? std::max(2, std::atoi(argv[1])) : 10;
     const double timedSeconds = argc > 2 ? std::atof(argv[2]) : 30;
+    std::vector<int> fields;   // opponents of each timed race; empty: the first race as the setup stands
+    if (argc > 3)
+    {
+        std::stringstream list(argv[3]);
+        std::string item;
+        while (std::getline(list, item, ','))
+            fields.push_back(std::max(0, std::min(5, std::atoi(item.c_str()))));
+    }
+    const size_t timedRaces = std::max<size_t>(1, fields.size());
+    const int raceCount = std::max(races, static_cast<int>(timedRaces) + 1);
 
     std::vector<double> frames, frameProcessor, setups, teardowns, residentAfter;
+    std::vector<std::vector<double>> fieldFrames(timedRaces);   // each timed race's frame times
     double lastProcessor = 0;
     double peakAfterTwo = 0;
     size_t triangles = 0, batches = 0;   // of the last timed frame
@@ -62,10 +80,20 @@ int main(int argc, char** argv)
     GameState* const race = PlayState::getSingletonPtr();
 
     GameDriver game;
-    for (int number = 1; number <= races; ++number)
+    std::unique_ptr<ScratchSettings> scratch;   // the setup tray's choice is not kept for the player
+    if (!fields.empty())
+        scratch.reset(new ScratchSettings());
+    for (int number = 1; number <= raceCount; ++number)
     {
+        const bool timed = static_cast<size_t>(number) <= timedRaces;
         game.then([=] { return GameDriver::top() == menu && GameDriver::clickWidget("Start"); });
         game.then([] { return GameDriver::top() == CarSelectState::getSingletonPtr(); });
+        if (!fields.empty())
+        {
+            const int opponents = timed ? fields[static_cast<size_t>(number - 1)] : fields.front();
+            game.then([&] { return game.framesInStep() >= 10; });
+            game.then([=] { return GameDriver::clickSlider("OpponentsSlider", static_cast<float>(opponents), 0, 5); });
+        }
         // The step that clicks runs after a frame; the race is built inside
         // the click, and the next call comes after its first frame.
         game.then([&] { mark = Clock::now(); return GameDriver::clickWidget("Apply"); });
@@ -80,11 +108,14 @@ int main(int argc, char** argv)
             lastProcessor = Timing::processMilliseconds();
             return true;
         });
-        const double seconds = number == 1 ? timedSeconds : 3;
-        game.then([&, number, seconds]
+        const double seconds = timed ? timedSeconds : 3;
+        game.then([&, number, seconds, timed]
         {
             const Clock::time_point now = Clock::now();
             const double processNow = Timing::processMilliseconds();
+            if (timed)
+                fieldFrames[static_cast<size_t>(number - 1)].push_back(
+                    std::chrono::duration<double, std::milli>(now - lastFrame).count());
             if (number == 1)
             {
                 frames.push_back(std::chrono::duration<double, std::milli>(now - lastFrame).count());
@@ -118,7 +149,7 @@ int main(int argc, char** argv)
     }
     game.then([] { return GameDriver::clickWidget("Quit"); });
 
-    if (!game.run(timedSeconds + 120))
+    if (!game.run(timedSeconds * static_cast<double>(timedRaces) + 120 + 10.0 * raceCount))
     {
         std::fprintf(stderr, "[bench_racestate] the script did not finish\n");
         return 1;
@@ -135,6 +166,13 @@ int main(int argc, char** argv)
                 Timing::percentile(teardowns, 0.5));
     std::printf("peak resident memory after two races: %.1f MB\n", peakAfterTwo);
     std::printf("resident memory in the main menu after race 2: %.1f MB, after race %d: %.1f MB\n",
-                residentAfter[1], races, residentAfter.back());
+                residentAfter[1], raceCount, residentAfter.back());
+    for (size_t i = 0; i < fields.size(); ++i)
+    {
+        const double median = Timing::percentile(fieldFrames[i], 0.5);
+        std::printf("%d opponent%s: frame median %.2f ms, p99 %.2f ms over %zu frames; median %.2fx the first\n",
+                    fields[i], fields[i] == 1 ? "" : "s", median, Timing::percentile(fieldFrames[i], 0.99),
+                    fieldFrames[i].size(), median / Timing::percentile(fieldFrames[0], 0.5));
+    }
     return 0;
 }

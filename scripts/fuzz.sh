@@ -37,6 +37,7 @@ seed_patterns() {
         settings)      echo "settings.json" ;;
         records)       echo "records.json" ;;
         circuit)       echo "*.circuit" ;;
+        ghost)         echo "*.ghost" ;;
         *)             echo "" ;;
     esac
 }

@@ -6,7 +6,7 @@
 // For each circuit and car: the ghost, the run with the fastest average lap
 // over every lap count, and the name of its recording. The recording lives
 // beside records.json under a name made only from the circuit's and the car's
-// names ("ghost-Track3-car1.replay"); this class keeps the name and its run,
+// names ("ghost-Track3-car1.ghost"); this class keeps the name and its run,
 // whoever records the race writes the file.
 //
 // Circuit and car names are [A-Za-z0-9_-]+, at most MAX_NAME long (they make
@@ -42,7 +42,7 @@ public:
     // The run a ghost drives, and where its recording is.
     struct Ghost
     {
-        std::string file;             // "ghost-<circuit>-<car>.replay", beside records.json
+        std::string file;             // "ghost-<circuit>-<car>.ghost", beside records.json
         int         laps     = 0;     // of the run
         double      raceTime = 0.0;   // seconds
     };
@@ -75,7 +75,7 @@ public:
     NewRecords offer(const std::string& circuit, const std::string& car, int laps, double raceTime,
                      double bestLap);
 
-    // "ghost-<circuit>-<car>.replay", or "" (logged) when either name is refused.
+    // "ghost-<circuit>-<car>.ghost", or "" (logged) when either name is refused.
     static std::string ghostFile(const std::string& circuit, const std::string& car);
     // Whether `name` may be a circuit's or a car's name here: [A-Za-z0-9_-]+,
     // at most MAX_NAME characters.

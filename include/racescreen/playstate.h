@@ -25,6 +25,7 @@
 #include "racescreen/drivingkeys.h"
 #include "racescreen/gamepaddriving.h"
 #include "racescreen/mouselook.h"
+#include "racescreen/playerrun.h"
 #include "racescreen/racecamera.h"
 #include "racescreen/racehud.h"
 
@@ -152,6 +153,7 @@ public:
     Physics*             getPhysics() const { return physics; }
     RaceWorld*           getRaceWorld() const { return race.get(); }
     ReplayDriver*        getReplayDriver() const { return driver.get(); }
+    const PlayerRun&     getPlayerRun() const { return playerRun; }
 
     // Scene file of a selectable car ("car1" ... "car3"); empty for any other.
     static std::string carSceneFile(const std::string& name);
@@ -220,6 +222,7 @@ private:
     MouseLook                 mouseLook;        // the player's look sensitivity and inversion
 
     RaceHud                   hud;              // map, hit points, speed, ammunition, result, combat panels
+    PlayerRun                 playerRun;        // the player's run: recorded, offered to the records, its ghost
 
     Physics*                  physics;          // the race's physics world; owned by `race`
     Car*                      aiCar;            // "aiCar1", null in a race without one; owned by the registry

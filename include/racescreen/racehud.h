@@ -66,6 +66,10 @@ public:
     // `restartable`, the "Restart race" button.
     void showResults(const CombatSummary::Rows& rows, bool restartable);
     static const char* const RESTART_BUTTON;   // "RestartRace"
+    // Under the result panel, before the results: what the race set ("New
+    // record: race time 1:23.45").
+    void showNewRecord(const std::string& text);
+    static const char* const NEW_RECORD_LABEL;   // "NewRecord"
     OgreBites::ParamsPanel* getResultsPanel() const { return resultsPanel; }
     // Out of the trays while the pause menu is up, and back; the result
     // panel goes for good (`resultShown`: it is up now).
@@ -108,6 +112,7 @@ private:
     OgreBites::ParamsPanel* winningPanel = nullptr;  // "Winning": null tray until the race is decided
     OgreBites::ParamsPanel* resultsPanel = nullptr;  // "RaceResults", under "Winning" once decided
     OgreBites::Button*      restartButton = nullptr; // "RestartRace", under the results
+    OgreBites::Label*       newRecordLabel = nullptr; // "NewRecord", between the result panel and the results
     CombatPanels            combatPanels;            // gates and clock, death recap, race stats
     StandingsPanel          standingsPanel;          // place, lap, lap times, wrong way
     Ogre::Overlay*          dotLayer = nullptr;      // "dotLayer", Z order 350

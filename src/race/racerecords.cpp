@@ -266,7 +266,7 @@ std::string RaceRecords::ghostFile(const std::string& circuit, const std::string
                                "\": a name may hold only letters, digits, '_' and '-'");
         return std::string();
     }
-    return "ghost-" + circuit + "-" + car + ".replay";
+    return "ghost-" + circuit + "-" + car + ".ghost";
 }
 
 bool RaceRecords::validName(const std::string& name)

@@ -250,6 +250,7 @@ void PlayState::refuseRace(const std::string& reason)
     aiCar = nullptr;
     physics = nullptr;
     race.reset();
+    playerRun.end();
     sceneManager->destroyAllCameras();
     window->removeAllViewports();
     raceCamera.destroy();
@@ -288,6 +289,8 @@ void PlayState::setupRace()
         race->setupRace(built, raceSetup, file, new UserCarBehavior(), new AICarBehavior());
     builtStage = built;
     userCar = race->getUserCar();
+    if (!replay)
+        playerRun.begin(*race, carSceneFile(carName).empty() ? CarRoster::player(0).name : carName, file);
     aiCar = race->getAiCar();
 
     if (built == 0)
@@ -418,6 +421,7 @@ void PlayState::exit()
     aiCar = nullptr;
     physics = nullptr;
     race.reset();
+    playerRun.end();
 }
 
 // ============================================================================
@@ -457,6 +461,9 @@ bool PlayState::frameRenderingQueued(const Ogre::FrameEvent& event)
     {
         sceneManager->getParticleSystem(FIREWORKS)->setVisible(true);
         hud.showResult(resultLines(userCar->isFinished()));
+        const std::string newRecord = playerRun.finish(*userCar);
+        if (!newRecord.empty())
+            hud.showNewRecord(newRecord);
         hud.showResults(CombatSummary::results(finishers(order), userCar->getName()), !replay);
         raceOver = true;
     }
@@ -628,6 +635,8 @@ void PlayState::update(unsigned long frameMilliseconds)
         }
     }
 
+    playerRun.frame(*race, *userCar);
+
     Ogre::SceneNode* chassis = userCar->getChassisNode();
     soundManager->FrameStarted(chassis, static_cast<Ogre::Real>(elapsedMilliseconds));
 
@@ -670,7 +679,10 @@ void PlayState::announceCountdown()
     {
         Log::line(SPEAKER, "go");
         if (!replay)
+        {
             startRecording();
+            playerRun.go(*userCar);
+        }
     }
 }
 

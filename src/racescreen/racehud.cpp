@@ -20,6 +20,7 @@ namespace
     const int        RESULT_LINES  = 7;
     const Ogre::Real RESULT_WIDTH  = 300;   // the result panel at least; wider for a longer line
     const Ogre::Real RESULT_MARGIN = 20;    // between the widest line and each side
+    const Ogre::ColourValue NEW_RECORD_COLOUR(1.0f, 0.82f, 0.2f);   // gold
     const Ogre::Real RESULTS_WIDTH = 560;   // the field's results: place and car, then the figures
 
     void destroyWithChildren(Ogre::OverlayManager* overlays, Ogre::OverlayElement* element)
@@ -216,6 +217,7 @@ void RaceHud::destroy()
     winningPanel = nullptr;
     resultsPanel = nullptr;
     restartButton = nullptr;
+    newRecordLabel = nullptr;
 
     Ogre::OverlayManager& overlays = Ogre::OverlayManager::getSingleton();
     for (Ogre::OverlayElement* rival : rivalDots)
@@ -308,6 +310,7 @@ void RaceHud::showResult(const std::vector<std::string>& lines)
 }
 
 const char* const RaceHud::RESTART_BUTTON = "RestartRace";
+const char* const RaceHud::NEW_RECORD_LABEL = "NewRecord";
 
 void RaceHud::showResults(const CombatSummary::Rows& rows, bool restartable)
 {
@@ -334,8 +337,11 @@ void RaceHud::hide(bool resultShown)
         trays->destroyWidget(resultsPanel);
     if (restartButton)
         trays->destroyWidget(restartButton);
+    if (newRecordLabel)
+        trays->destroyWidget(newRecordLabel);
     resultsPanel = nullptr;
     restartButton = nullptr;
+    newRecordLabel = nullptr;
     trays->hideLogo();
     setMapMerged(false);   // the pause menu's trays draw their middles
     trays->removeWidgetFromTray(mapWidget);
@@ -396,4 +402,15 @@ void RaceHud::cycleFrameStats()
         frameStats = FRAME_STATS_HIDDEN;
         break;
     }
+}
+
+void RaceHud::showNewRecord(const std::string& text)
+{
+    if (newRecordLabel)
+        trays->destroyWidget(newRecordLabel);
+    newRecordLabel = trays->createLabel(OgreBites::TL_CENTER, NEW_RECORD_LABEL, text, RESULTS_WIDTH);
+    // In gold, so it stands out of the panels around it.
+    Ogre::OverlayContainer* box = static_cast<Ogre::OverlayContainer*>(newRecordLabel->getOverlayElement());
+    if (Ogre::OverlayElement* caption = box->getChild(std::string(NEW_RECORD_LABEL) + "/LabelCaption"))
+        caption->setColour(NEW_RECORD_COLOUR);
 }

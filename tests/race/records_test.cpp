@@ -44,7 +44,7 @@ namespace
         EXPECT_EQ(loaded.find("Track3", "car3", 3), nullptr);
         const RaceRecords::Ghost* ghost = loaded.ghost("Track3", "car2");
         ASSERT_NE(ghost, nullptr);
-        EXPECT_EQ(ghost->file, "ghost-Track3-car2.replay");
+        EXPECT_EQ(ghost->file, "ghost-Track3-car2.ghost");
         EXPECT_EQ(ghost->laps, 3);
         EXPECT_EQ(ghost->raceTime, 239.0);
     }
@@ -170,9 +170,9 @@ namespace
         {"Repeated", REPEATED.c_str(), "records[1] repeats the record of Track3, car1, 2 laps"},
         {"GhostFileElsewhere",
          R"({"version": 1, "ghosts": [{"circuit": "Track3", "car": "car1", "file": "../../.bashrc", "laps": 1, "race_time": 80}]})",
-         "ghosts[0].file is \"../../.bashrc\", not \"ghost-Track3-car1.replay\""},
+         "ghosts[0].file is \"../../.bashrc\", not \"ghost-Track3-car1.ghost\""},
         {"GhostNoLaps",
-         R"({"version": 1, "ghosts": [{"circuit": "Track3", "car": "car1", "file": "ghost-Track3-car1.replay", "race_time": 80}]})",
+         R"({"version": 1, "ghosts": [{"circuit": "Track3", "car": "car1", "file": "ghost-Track3-car1.ghost", "race_time": 80}]})",
          "ghosts[0] has no laps"},
     };
 
@@ -276,6 +276,6 @@ namespace
         EXPECT_EQ(RaceRecords::ghostFile("../x", "car1"), "");
         EXPECT_EQ(RaceRecords::ghostFile("Track3", "car1/../../y"), "");
         EXPECT_EQ(log.count("[RaceRecords] no ghost file"), 2) << log.all();
-        EXPECT_EQ(RaceRecords::ghostFile("Track3", "car_2-b"), "ghost-Track3-car_2-b.replay");
+        EXPECT_EQ(RaceRecords::ghostFile("Track3", "car_2-b"), "ghost-Track3-car_2-b.ghost");
     }
 }
