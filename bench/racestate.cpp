@@ -24,6 +24,7 @@
 #include "menus/carselectstate.h"
 #include "menus/mainmenustate.h"
 #include "menus/pausestate.h"
+#include "race/raceworld.h"
 #include "racescreen/playstate.h"
 
 #include <Ogre.h>
@@ -71,7 +72,9 @@ int main(int argc, char** argv)
     const int raceCount = std::max(races, static_cast<int>(timedRaces) + 1);
 
     std::vector<double> frames, frameProcessor, setups, teardowns, residentAfter;
-    std::vector<std::vector<double>> fieldFrames(timedRaces);   // each timed race's frame times
+    std::vector<std::vector<double>> fieldFrames(timedRaces);      // each timed race's frame times
+    std::vector<std::vector<double>> fieldProcessor(timedRaces);   // and its processor time per frame
+    std::vector<size_t> fieldCars(timedRaces, 0);                  // and its cars
     double lastProcessor = 0;
     double peakAfterTwo = 0;
     size_t triangles = 0, batches = 0;   // of the last timed frame
@@ -114,8 +117,12 @@ int main(int argc, char** argv)
             const Clock::time_point now = Clock::now();
             const double processNow = Timing::processMilliseconds();
             if (timed)
-                fieldFrames[static_cast<size_t>(number - 1)].push_back(
-                    std::chrono::duration<double, std::milli>(now - lastFrame).count());
+            {
+                const size_t field = static_cast<size_t>(number - 1);
+                fieldFrames[field].push_back(std::chrono::duration<double, std::milli>(now - lastFrame).count());
+                fieldProcessor[field].push_back(processNow - lastProcessor);
+                fieldCars[field] = PlayState::getSingletonPtr()->getRaceWorld()->getCars().size();
+            }
             if (number == 1)
             {
                 frames.push_back(std::chrono::duration<double, std::milli>(now - lastFrame).count());
@@ -170,9 +177,13 @@ int main(int argc, char** argv)
     for (size_t i = 0; i < fields.size(); ++i)
     {
         const double median = Timing::percentile(fieldFrames[i], 0.5);
-        std::printf("%d opponent%s: frame median %.2f ms, p99 %.2f ms over %zu frames; median %.2fx the first\n",
-                    fields[i], fields[i] == 1 ? "" : "s", median, Timing::percentile(fieldFrames[i], 0.99),
-                    fieldFrames[i].size(), median / Timing::percentile(fieldFrames[0], 0.5));
+        const double processor = Timing::percentile(fieldProcessor[i], 0.5);
+        std::printf("%d opponent%s (%zu cars): frame median %.2f ms, p99 %.2f ms over %zu frames, %.2fx the first; "
+                    "processor time per frame median %.2f ms, %.2fx the first\n",
+                    fields[i], fields[i] == 1 ? "" : "s", fieldCars[i], median,
+                    Timing::percentile(fieldFrames[i], 0.99), fieldFrames[i].size(),
+                    median / Timing::percentile(fieldFrames[0], 0.5), processor,
+                    processor / Timing::percentile(fieldProcessor[0], 0.5));
     }
     return 0;
 }
