@@ -264,9 +264,8 @@ TEST(Stage0Files, ArenaLoopStartsAtTheOrigin)
     EXPECT_LT(s.waypoints[1].x, 0.0f);
 }
 
-// Meadow Park (Track3) is built from its description and keeps the layout
-// the race was specified on: the same waypoints, gates and pickups, to the
-// centimetre.
+// Meadow Park (Track3) is built from its description and keeps the race's
+// layout: these waypoints, gates and pickups, to the centimetre.
 TEST(Track3Layout, KeptToTheCentimetre)
 {
     Stage s = readStage("Track3", true);
