@@ -34,7 +34,8 @@ struct RaceSetup
     // "Track3, 3 opponents, 2 laps, Hard"
     std::string describe() const;
 
-    // The circuits the game has, in the order car selection lists them.
+    // The circuits the game has (CircuitCatalog::game()), in the order car
+    // selection lists them.
     static std::vector<std::string> circuits();
     static bool isCircuit(const std::string& name);
     // "Easy", "Normal", "Hard"

@@ -1,6 +1,7 @@
 #include "race/racesetup.h"
 
 #include "core/log.h"
+#include "race/circuitcatalog.h"
 
 #include <algorithm>
 #include <cctype>
@@ -15,9 +16,6 @@ static_assert(Settings::Race::MIN_OPPONENTS == RaceSetup::MIN_OPPONENTS &&
 
 namespace
 {
-    // Circuits with the track, waypoint, pickup and gate files of a race.
-    const char* const CIRCUITS[] = { RaceSetup::DEFAULT_CIRCUIT };
-
     std::string plural(int count, const char* one, const char* many)
     {
         return std::to_string(count) + " " + (count == 1 ? one : many);
@@ -32,12 +30,12 @@ bool RaceSetup::operator==(const RaceSetup& other) const
 
 std::vector<std::string> RaceSetup::circuits()
 {
-    return std::vector<std::string>(std::begin(CIRCUITS), std::end(CIRCUITS));
+    return CircuitCatalog::game().names();
 }
 
 bool RaceSetup::isCircuit(const std::string& name)
 {
-    return std::find(std::begin(CIRCUITS), std::end(CIRCUITS), name) != std::end(CIRCUITS);
+    return CircuitCatalog::game().find(name) != nullptr;
 }
 
 std::string RaceSetup::problem() const

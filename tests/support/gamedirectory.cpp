@@ -21,6 +21,9 @@ GameDirectory::GameDirectory()
     for (const fs::directory_entry& entry : fs::directory_iterator(game / "media"))
         if (entry.path().filename() != "RTShaderLibCache")
             fs::create_directory_symlink(entry.path(), fs::path(dir) / "media" / entry.path().filename());
+    // The circuit descriptions are copied: a test may add or break one.
+    if (fs::is_directory(game / "data"))
+        fs::copy(game / "data", fs::path(dir) / "data", fs::copy_options::recursive);
     for (const fs::directory_entry& entry : fs::directory_iterator(game))
         if (entry.is_regular_file())
             fs::create_symlink(entry.path(), fs::path(dir) / entry.path().filename());

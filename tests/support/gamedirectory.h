@@ -3,7 +3,7 @@
 // configuration, the log or the shader cache of the real game directory.
 // config/ holds copies of the plugin and resource lists and the default
 // Ogre.cfg; media/ links to the built media except the shader cache, which
-// is fresh. The constructor enters the directory, the destructor leaves and
+// is fresh; data/ (the circuit descriptions) is a copy. The constructor enters the directory, the destructor leaves and
 // removes it.
 #pragma once
 
