@@ -1,17 +1,18 @@
 // RaceWorld: one race's world without anything to see or hear. The physics
-// world, the stage's bodies (track mesh, floor, or the plain stage's scene
-// file), the track data with its pickups and gates, the cars with their rigs
+// world, the stage's bodies (the circuit's mesh and floor, or the plain
+// stage's scene file), the track data with its pickups and gates, the cars with their rigs
 // and behaviours, the registry and the controllers, and the race's one
 // random generator. The race state builds its window, HUD, cameras and
 // sounds around one; the headless runner, the tests and the benchmarks use
 // it as it is.
 //
 // Ownership, construction to destruction: the world owns the physics world,
-// the track data, the stage loader and the random generator; the registry
+// the track data, the stage loader, the circuit's resource group (when it
+// has media of its own) and the random generator; the registry
 // owns the world objects (the cars among them); the scene manager owns every
 // node and entity. The destructor tears the race down in the reverse order of
 // its set-up: controllers, registry with every object, track data, physics
-// world, then the scene is cleared. One RaceWorld exists at a time
+// world, then the scene is cleared and the circuit's resource group goes. One RaceWorld exists at a time
 // (the registry, the controllers and the physics world are process-wide).
 #pragma once
 
@@ -24,6 +25,7 @@
 #include <OgreQuaternion.h>
 #include <OgreVector.h>
 
+#include "race/circuitdescription.h"
 #include "race/driveinput.h"
 #include "race/driverprofile.h"
 #include "race/racerandom.h"
@@ -64,8 +66,8 @@ public:
         explicit Unraceable(const std::string& reason) : std::runtime_error(reason) {}
     };
 
-    // The whole race set-up of `stage` (1: Track3 with pickups and gates,
-    // 0: the plain stage) with the player's car from `userSceneFile` and the
+    // The whole race set-up of `stage` (1: the setup's circuit, Track3 by
+    // default, with pickups and gates; 0: the plain stage) with the player's car from `userSceneFile` and the
     // computer's car; the player's car is driven by `userBehavior`, the
     // computer's by `aiBehavior` (both owned by this call from here on, and
     // by their cars once made). The track data is checked before any car is
@@ -88,6 +90,11 @@ public:
     // the last slot (alone: the centre line at the start). With two cars
     // these are the places of the race above.
     static Ogre::Vector3 gridPlace(int slot);
+    // A place relative to waypoint 0 (as gridPlace gives it) on the road
+    // of the circuit raced: raised or lowered by the road's height there
+    // over waypoint 0's (every circuit's start runs down -X, level). On
+    // Track3, which is flat, the place itself.
+    Ogre::Vector3 onStart(const Ogre::Vector3& place) const;
 
     // How setupRace makes its computer drivers. By default (the window's
     // race) each drives at the setup's level: Normal is the game's own
@@ -113,8 +120,11 @@ public:
     static std::string opponentSceneFile(int number);
 
     // ---- the building blocks of setupRace, also used on their own by tests
-    // Track3: the track mesh as "I'm Track", the floor, and the track data
-    // with its pickups and gates.
+    // A circuit of the catalogue: its mesh as "I'm Track" (its resource
+    // group made and loaded first when it has media of its own), the floor,
+    // and its track data with its pickups and gates.
+    void addCircuit(const CircuitDescription& circuit);
+    // Track3, as the catalogue has it.
     void addTrack3();
     // The plain stage: its scene file with static bodies, the tiled floor,
     // and its waypoint path.
@@ -198,6 +208,11 @@ public:
     // Every car of the race: the player's, then aiCar1 ... aiCarN.
     const std::vector<Car*>& getCars() const { return cars; }
     const RaceSetup&    getSetup() const { return setup; }
+    // The circuit raced; null on the plain stage.
+    const CircuitDescription* getCircuit() const { return hasCircuit ? &circuit : nullptr; }
+    // The circuit's own resource group (its media folder), or empty when
+    // its media are the game's general ones.
+    const std::string&  getCircuitGroup() const { return circuitGroup; }
     RaceRandom&         getRandom() { return random; }
     std::uint64_t       getSeed() const { return random.getSeed(); }
     unsigned long       getFrameCount() const { return frameCount; }
@@ -217,6 +232,9 @@ private:
     Car*                                  aiCar;         // "aiCar1" once set up (null with no opponent); owned by the registry
     std::vector<Car*>                     cars;          // the player's car, then the computer's; owned by the registry
     RaceSetup                             setup;         // the race this one is
+    CircuitDescription                    circuit;       // the circuit raced, when hasCircuit
+    bool                                  hasCircuit;    // a circuit, not the plain stage, is raced
+    std::string                           circuitGroup;  // the circuit's own resource group; owned, or empty
     UserCarBehavior*                      userDriver;    // the player's car's behaviour; owned by that car
     DriveInput                            userInput;     // what the player holds
     unsigned long                         frameCount;    // frames stepped

@@ -9,6 +9,7 @@
 #include "race/car.h"
 #include "race/carcontroller.h"
 #include "race/carroster.h"
+#include "race/circuitcatalog.h"
 #include "race/objectmanager.h"
 #include "race/trackdata.h"
 #include "race/tuning.h"
@@ -19,6 +20,7 @@
 #include "physics/dynamicsworld.h"
 
 #include <algorithm>
+#include <limits>
 
 #include <Ogre.h>
 #include <btBulletDynamicsCommon.h>
@@ -34,8 +36,7 @@ const char* const RaceWorld::AI_CAR_SCENE    = CarRoster::computer().sceneFile;
 
 RaceWorld::RaceWorld(Ogre::SceneManager* sceneManager, std::uint64_t seed)
     : sceneManager(sceneManager), physics(Physics::getSingletonPtr()), track(new TrackData()),
-      random(seed), userCar(nullptr), aiCar(nullptr), userDriver(nullptr), frameCount(0), elapsedMs(0),
-      carProblems(), countdownLeft(0)
+      random(seed), userCar(nullptr), aiCar(nullptr), hasCircuit(false), userDriver(nullptr), frameCount(0), elapsedMs(0), carProblems(), countdownLeft(0)
 {
     physics->initWorld(sceneManager);
     ObjectManager::getSingletonPtr();
@@ -55,6 +56,8 @@ RaceWorld::~RaceWorld()
     delete physics;
     physics = nullptr;
     sceneManager->clearScene();
+    if (!circuitGroup.empty())
+        Ogre::ResourceGroupManager::getSingleton().destroyResourceGroup(circuitGroup);
 }
 
 std::string RaceWorld::carSceneFile(const std::string& name)
@@ -137,7 +140,7 @@ void RaceWorld::setupRace(unsigned char stage, const RaceSetup& wanted, const st
     if (stage == 0)
         addStageZero();
     else
-        addTrack3();
+        addCircuit(*CircuitCatalog::game().find(setup.circuit));
     const std::string problem = track->raceProblem(stage != 0);
     if (!problem.empty())
     {
@@ -152,7 +155,7 @@ void RaceWorld::setupRace(unsigned char stage, const RaceSetup& wanted, const st
     if (AICarBehavior* stand = dynamic_cast<AICarBehavior*>(userDriver.get()))
         stand->setProfile(driverFor(setup, driverRules, getSeed(), 0));
     userCar = addCar("userCar1", userDriver.release(), userSceneFile,
-                     stage == 0 || opponents == 0 ? Ogre::Vector3(0, 2, 0) : gridPlace(opponents));
+                     stage == 0 || opponents == 0 ? onStart(Ogre::Vector3(0, 2, 0)) : onStart(gridPlace(opponents)));
     cars.assign(1, userCar);
     aiCar = nullptr;
     for (int number = 1; number <= opponents; ++number)
@@ -163,7 +166,7 @@ void RaceWorld::setupRace(unsigned char stage, const RaceSetup& wanted, const st
         const std::string name = "aiCar" + std::to_string(number);
         Car* car = stage == 0
             ? addCar(name, driver, opponentSceneFile(number), Ogre::Vector3(-3, 2, 4.0f * (number - 1)), false)
-            : addCar(name, driver, opponentSceneFile(number), gridPlace(slots[number - 1]));
+            : addCar(name, driver, opponentSceneFile(number), onStart(gridPlace(slots[number - 1])));
         if (number == 1)
             aiCar = car;
         cars.push_back(car);
@@ -176,14 +179,64 @@ void RaceWorld::setupRace(unsigned char stage, const RaceSetup& wanted, const st
 
 void RaceWorld::addTrack3()
 {
+    addCircuit(*CircuitCatalog::game().find(RaceSetup::DEFAULT_CIRCUIT));
+}
+
+void RaceWorld::addCircuit(const CircuitDescription& raced)
+{
+    circuit = raced;
+    hasCircuit = true;
+    // A circuit with media of its own loads them now, into a group of its
+    // own that goes with the race.
+    const std::string folder = CircuitCatalog::game().mediaFolder(circuit);
+    if (!folder.empty())
+    {
+        Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+        circuitGroup = "Circuit/" + circuit.name;
+        if (groups.resourceGroupExists(circuitGroup))
+            groups.destroyResourceGroup(circuitGroup);
+        groups.createResourceGroup(circuitGroup, false);
+        groups.addResourceLocation(folder, "FileSystem", circuitGroup, false);
+        groups.initialiseResourceGroup(circuitGroup);
+    }
+
     Ogre::SceneNode* node = sceneManager->getRootSceneNode()->createChildSceneNode(Names::TRACK_NODE);
-    Ogre::Entity* entity = sceneManager->createEntity("testTrack3.mesh");
+    Ogre::Entity* entity = circuitGroup.empty() ? sceneManager->createEntity(circuit.meshFile())
+                                                : sceneManager->createEntity(circuit.meshFile(), circuitGroup);
     entity->setCastShadows(true);
     node->attachObject(entity);
     node->translate(0, -0.1f, 0, Ogre::Node::TS_PARENT);
     physics->addStaticBody(node, Physics::SHAPE_TRIMESH, CollisionGroups::STAGE.group, CollisionGroups::STAGE.mask, true);
     addFloor();
-    track->loadAll("Track3.track", "Track3.wpnlocation", "Track3.chklocation");
+    track->loadAll(circuit.trackFile(), circuit.pickupFile(), circuit.gateFile());
+}
+
+Ogre::Vector3 RaceWorld::onStart(const Ogre::Vector3& place) const
+{
+    Ogre::Vector3 onRoad = place;
+    const int count = hasCircuit ? track->getWaypointCount() : 0;
+    if (count < 2)
+        return onRoad;
+    // The road's height under the place: that of the nearest point of the
+    // waypoint line, measured across the ground.
+    const Ogre::Vector3 start = track->getWaypoint(0);
+    const Ogre::Vector2 at(start.x + place.x, start.z + place.z);
+    float nearest = std::numeric_limits<float>::max(), height = start.y;
+    for (int i = 0; i < count; ++i)
+    {
+        const Ogre::Vector3 a = track->getWaypoint(i), b = track->getWaypoint((i + 1) % count);
+        const Ogre::Vector2 a2(a.x, a.z), leg(b.x - a.x, b.z - a.z);
+        const float length2 = leg.squaredLength();
+        const float t = length2 > 0.0f ? Ogre::Math::saturate((at - a2).dotProduct(leg) / length2) : 0.0f;
+        const float distance = (a2 + leg * t - at).squaredLength();
+        if (distance < nearest)
+        {
+            nearest = distance;
+            height = a.y + (b.y - a.y) * t;
+        }
+    }
+    onRoad.y += height - start.y;
+    return onRoad;
 }
 
 void RaceWorld::addStageZero()
