@@ -37,7 +37,7 @@ public:
     std::optional<int> parse(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 
     // "--headless": run one race without a window (HeadlessRunner) instead
-    // of the game; its options (--car, --opponents, --laps, --difficulty,
+    // of the game; its options (--car, --stage, --opponents, --laps, --difficulty,
     // --peaceful, --seconds, --seed, --report, --quiet) are refused without it.
     bool isHeadless() const { return headless; }
     const HeadlessOptions& getHeadlessOptions() const { return headlessOptions; }

@@ -40,6 +40,7 @@ public:
     static constexpr int EXIT_TIME_OUT = 3;   // the time limit came first
     static constexpr int EXIT_BAD_REPLAY = 2; // the replay file was refused (as a bad option)
     static constexpr int EXIT_REPLAY_DIFFERS = 4;   // the replay gave another race
+    static constexpr int EXIT_BAD_STAGE = 2;  // --stage names no circuit the game can race (as a bad option)
 
     // Starts an engine without a render system on the game directory (the
     // working directory) whose log goes to `logFile` only, runs the race,

@@ -63,7 +63,8 @@ CommandLine::CommandLine()
         ->type_name("NAME=VALUE");
 
     CLI::Option* headlessFlag = app->add_flag("--headless", headless,
-        "Runs one race on Track3 without a window or sound, both cars driven by the computer, "
+        "Runs one race (on Track3 unless --stage names another circuit) without a window or sound, "
+        "every car driven by the computer, "
         "as fast as the machine allows; exit status 0 when a car finished, 3 when time ran out");
     CLI::Option* replayOption = app->add_option("--replay", replayFile,
         "Plays a recorded race (replays/ in the game's data folder) back in the window; with --headless "
@@ -78,6 +79,10 @@ CommandLine::CommandLine()
         ->check(raceSeconds())->needs(headlessFlag)->excludes(replayOption)->capture_default_str();
     app->add_option("--seed", headlessOptions.seed, "Seed of the race's random generator")
         ->check(raceSeed())->needs(headlessFlag)->excludes(replayOption)->capture_default_str();
+    // Checked once the game directory, where the circuits are, is known.
+    app->add_option("--stage", headlessOptions.setup.circuit,
+                    "The circuit of a headless race, by its name (data/circuits/ in the game directory)")
+        ->type_name("NAME")->needs(headlessFlag)->excludes(replayOption)->capture_default_str();
     app->add_option("--opponents", headlessOptions.setup.opponents,
                     "Computer cars in a headless race (0 races the player's car alone)")
         ->check(CLI::Range(RaceSetup::MIN_OPPONENTS, RaceSetup::MAX_OPPONENTS))->needs(headlessFlag)

@@ -5,6 +5,7 @@
 #include "program/racereport.h"
 #include "race/aicarbehavior.h"
 #include "race/car.h"
+#include "race/circuitcatalog.h"
 #include "race/trackdata.h"
 #include "race/icarbehavior.h"
 #include "race/racestandings.h"
@@ -164,6 +165,15 @@ int HeadlessRunner::race(Ogre::SceneManager* sceneManager, const HeadlessOptions
 {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
+
+    // A circuit the game does not have, or cannot race, is refused before
+    // anything is built.
+    const std::string whyNot = CircuitCatalog::game().whyNot(options.setup.circuit);
+    if (!whyNot.empty())
+    {
+        err << "ravelin: cannot race: " << whyNot << '\n';
+        return EXIT_BAD_STAGE;
+    }
 
     RaceWorld world(sceneManager, options.seed);
     // Every driver attacks the nearest rival ahead (unless peaceful) and

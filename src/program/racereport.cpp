@@ -114,7 +114,7 @@ std::string RaceReport::toJson() const
     report["format"] = FORMAT_VERSION;
     report["program"] = std::string("ravelin ") + Version::NUMBER;
     report["seed"] = world.getSeed();
-    report["stage"] = "Track3";
+    report["stage"] = world.getCircuit() ? world.getCircuit()->name : std::string("Track2");
     report["simulated_seconds"] = round3(simulated);
     report["frames"] = world.getFrameCount();
     report["wall_seconds"] = wallSeconds;

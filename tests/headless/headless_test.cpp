@@ -14,6 +14,7 @@
 
 #include "gamedirectory.h"
 #include "gamerun.h"
+#include "race/circuitcatalog.h"
 #include "race/tuning.h"
 #include "scratchdir.h"
 
@@ -246,6 +247,8 @@ TEST(HeadlessRace, BadOptionsAreRefusedWithOneLineAndStatusTwo)
         { "--laps 2",               "--headless" },
         { "--replay race.replay --headless --opponents 3", "--opponents" },   // the file holds the setup
         { "--peaceful",             "--headless" },
+        { "--headless --stage Nowhere", "no circuit is called \"Nowhere\"" },
+        { "--stage Track3",         "--headless" },
     };
     const std::string err = scratch("err_bad.txt");
     for (const auto& row : rows)
@@ -315,6 +318,47 @@ TEST(HeadlessRace, FilesThatCannotRaceAreRefusedWithOneLineAndStatusOne)
         EXPECT_NE(std::string::npos, text.find(std::string("ravelin: cannot race: ") + row.reason)) << text;
         EXPECT_NE(std::string::npos, directory.read("config/headless.log").find(row.reason));
     }
+}
+
+// Every circuit of the game, as many as data/circuits describes, races
+// headless to a finish on its own track files, and the report names it.
+TEST(HeadlessRace, EveryCircuitRacesToAFinish)
+{
+    CircuitCatalog catalog;
+    catalog.load(RAVELIN_GAME_DIR);
+    const std::string report = scratch("circuit.json");
+    const std::string err = scratch("err_circuit.txt");
+    for (const std::string& name : catalog.names())
+    {
+        SCOPED_TRACE(name);
+        const GameRun run = runGame("--headless --stage " + name + " --seed 1 --report '" + report + "'", err);
+        ASSERT_EQ(0, run.status) << run.out << readFile(err);
+        const nlohmann::json r = nlohmann::json::parse(readFile(report));
+        EXPECT_EQ(r["stage"], name);
+        EXPECT_EQ(r["setup"]["circuit"], name);
+        EXPECT_FALSE(r["winner"].is_null());
+    }
+    std::remove(report.c_str());
+    std::remove(err.c_str());
+}
+
+// A circuit whose description is broken is refused by name with the file,
+// the line and why, in one line; the game's other circuits still race.
+TEST(HeadlessRace, BrokenCircuitIsRefusedAndTheOthersRace)
+{
+    GameDirectory directory;
+    std::ofstream(directory.path() + "/data/circuits/Broken.json", std::ios::binary) << "{ \"name\": ";
+    const std::string err = directory.path() + "/err.txt";
+    const GameRun refused = runGameIn(directory.path(), "--headless --stage Broken --seconds 5", err);
+    EXPECT_EQ(2, refused.status) << refused.out;
+    EXPECT_EQ("", refused.out);
+    const std::string text = readFile(err);
+    EXPECT_EQ(1, std::count(text.begin(), text.end(), '\n')) << text;
+    EXPECT_NE(std::string::npos, text.find("ravelin: cannot race: the circuit \"Broken\" cannot race: ")) << text;
+    EXPECT_NE(std::string::npos, text.find("data/circuits/Broken.json:")) << text;
+
+    const GameRun others = runGameIn(directory.path(), "--headless --seconds 1 --quiet", err);
+    EXPECT_EQ(3, others.status) << readFile(err);   // Track3 raced until the time ran out
 }
 
 // A replay that cannot be used ends the program at once, window or not:
