@@ -19,6 +19,7 @@
 #include "console/consoleview.h"
 #include "core/gamestate.h"
 #include "core/singleton.h"
+#include "race/circuitdescription.h"
 #include "race/racesetup.h"
 #include "racescreen/combatsummary.h"
 #include "racescreen/countdowndisplay.h"
@@ -175,6 +176,7 @@ private:
     void setupRace();
     void refuseRace(const std::string& reason);
     void lightStageOne();
+    void lightCircuit(const CircuitDescription& circuit);
     void lightStageZero();
     void setupHud();
     void teardownHud();

@@ -35,6 +35,7 @@ namespace OgreBites
     class ParamsPanel;
 }
 class Car;
+class CircuitDescription;
 
 class RaceHud
 {
@@ -46,11 +47,14 @@ public:
     RaceHud(const RaceHud&) = delete;
     RaceHud& operator=(const RaceHud&) = delete;
 
-    // The widgets of a race on `stage` (0 has its own map) in a window
-    // `windowWidth` pixels wide.
-    // `rivals` computer cars get a dot of their own on the mini-map.
-    void create(OgreBites::TrayManager* trays, unsigned char stage, unsigned windowWidth, int gateCount,
-                int rivals);
+    // The widgets of a race on `circuit` (null: the plain stage, which has
+    // its own map) in a window `windowWidth` pixels wide. The mini-map is
+    // the circuit's map picture (in `circuitGroup`, the circuit's own
+    // resource group, or the general one when empty), its dots placed by
+    // the circuit's ".minimap" transform. `rivals` computer cars get a dot
+    // of their own on the mini-map.
+    void create(OgreBites::TrayManager* trays, const CircuitDescription* circuit, const std::string& circuitGroup,
+                unsigned windowWidth, int gateCount, int rivals);
     void destroy();
 
     // Every rendered frame, `seconds` after the last: the dots where the

@@ -293,20 +293,33 @@ void PlayState::setupRace()
         playerRun.begin(*race, carSceneFile(carName).empty() ? CarRoster::player(0).name : carName, file);
     aiCar = race->getAiCar();
 
-    if (built == 0)
+    const CircuitDescription* circuit = race->getCircuit();
+    if (!circuit)
         lightStageZero();
-    else
+    else if (circuit->name == RaceSetup::DEFAULT_CIRCUIT)
         lightStageOne();
+    else
+        lightCircuit(*circuit);
 
+    // The circuit's sky (the plain stage and Track3 have the morning's).
+    // Its pictures are the circuit's own when its group has them.
+    std::string sky = SKY_MATERIAL;
+    std::string skyGroup = Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME;
+    if (circuit && !circuit->skyMaterial.empty())
+    {
+        sky = circuit->skyMaterial;
+        const std::string& own = race->getCircuitGroup();
+        if (!own.empty() && Ogre::MaterialManager::getSingleton().resourceExists(sky, own))
+            skyGroup = own;
+    }
     // The sky box's picture, drawn on the far plane after the opaque scene:
     // only the sky that shows is shaded (FarSky). With a reversed depth
     // buffer the far plane is not where FarSky puts it; there the engine's
     // sky box is drawn first.
     if (root->getRenderSystem()->isReverseDepthBufferEnabled())
-        sceneManager->setSkyBox(true, SKY_MATERIAL, 200, true);
+        sceneManager->setSkyBox(true, sky, 200, true, Ogre::Quaternion::IDENTITY, skyGroup);
     else
-        farSky = new FarSky(sceneManager, raceCamera.getCamera(), SKY_MATERIAL,
-                            Ogre::ResourceGroupManager::DEFAULT_RESOURCE_GROUP_NAME);
+        farSky = new FarSky(sceneManager, raceCamera.getCamera(), sky, skyGroup);
 
     for (Car* car : race->getCars())
         DrawOrder::drawFirst(car->getSuperNode());
@@ -336,6 +349,39 @@ void PlayState::lightStageOne()
     sceneManager->getRootSceneNode()->createChildSceneNode(Ogre::Vector3(0, -0.1f, 0))->attachObject(low);
 
     // The track draws after the cars (DrawOrder).
+    Ogre::SceneNode* trackNode = sceneManager->getSceneNode(Names::TRACK_NODE);
+    DrawOrder::rankTrack(static_cast<Ogre::Entity*>(trackNode->getAttachedObject(0)));
+}
+
+// Another circuit: its description's ambient light and sun, a faint light
+// from the other side so that the shaded faces keep their shape, and its fog.
+void PlayState::lightCircuit(const CircuitDescription& circuit)
+{
+    sceneManager->setAmbientLight(circuit.ambient);
+    Ogre::Vector3 toward = circuit.sunDirection;
+    if (toward.isZeroLength())
+        toward = Ogre::Vector3::NEGATIVE_UNIT_Y;
+    toward.normalise();
+
+    Ogre::Light* sun = sceneManager->createLight();
+    sun->setType(Ogre::Light::LT_DIRECTIONAL);
+    sun->setDiffuseColour(circuit.sunColour);
+    sun->setSpecularColour(circuit.sunColour * 0.6f);
+    Ogre::SceneNode* sunNode = sceneManager->getRootSceneNode()->createChildSceneNode();
+    sunNode->setDirection(toward, Ogre::Node::TS_WORLD);
+    sunNode->attachObject(sun);
+
+    Ogre::Light* fill = sceneManager->createLight();
+    fill->setType(Ogre::Light::LT_DIRECTIONAL);
+    fill->setDiffuseColour(circuit.sunColour * 0.25f);
+    fill->setSpecularColour(Ogre::ColourValue::Black);
+    Ogre::SceneNode* fillNode = sceneManager->getRootSceneNode()->createChildSceneNode();
+    fillNode->setDirection(Ogre::Vector3(-toward.x, -std::fabs(toward.y), -toward.z), Ogre::Node::TS_WORLD);
+    fillNode->attachObject(fill);
+
+    if (circuit.fogEnd > circuit.fogStart && circuit.fogEnd > 0.0f)
+        sceneManager->setFog(Ogre::FOG_LINEAR, circuit.fogColour, 0.0f, circuit.fogStart, circuit.fogEnd);
+
     Ogre::SceneNode* trackNode = sceneManager->getSceneNode(Names::TRACK_NODE);
     DrawOrder::rankTrack(static_cast<Ogre::Entity*>(trackNode->getAttachedObject(0)));
 }
@@ -393,6 +439,7 @@ void PlayState::exit()
 
     delete farSky;
     farSky = nullptr;
+    sceneManager->setFog(Ogre::FOG_NONE);   // a circuit's fog stays with its race
     sceneManager->destroyAllCameras();
     window->removeAllViewports();
     raceCamera.destroy();
@@ -433,7 +480,7 @@ void PlayState::setupHud()
     trayManager = GameManager::getSingletonPtr()->getTrayManager();
     trayManager->setListener(this);
     trayManager->showCursor();
-    hud.create(trayManager, stage, window->getWidth(), race->getTrack()->getGateCount(),
+    hud.create(trayManager, race->getCircuit(), race->getCircuitGroup(), window->getWidth(), race->getTrack()->getGateCount(),
                static_cast<int>(race->getCars().size()) - 1);
 
     toggleCamera();

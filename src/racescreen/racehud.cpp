@@ -1,5 +1,7 @@
 #include "racescreen/racehud.h"
 
+#include "race/circuitdescription.h"
+
 #include "core/log.h"
 #include "race/car.h"
 
@@ -133,18 +135,34 @@ Ogre::Vector2 RaceHud::dotPosition(unsigned char stage, unsigned int windowWidth
     return transform.dotPosition(static_cast<Ogre::Real>(windowWidth), x, z);
 }
 
-void RaceHud::create(OgreBites::TrayManager* trayManager, unsigned char raceStage, unsigned windowWidth,
-                     int gateCount, int rivals)
+void RaceHud::create(OgreBites::TrayManager* trayManager, const CircuitDescription* circuit,
+                     const std::string& circuitGroup, unsigned windowWidth, int gateCount, int rivals)
 {
     trays = trayManager;
-    stage = raceStage;
+    stage = circuit ? 1 : 0;
     frameStats = FRAME_STATS_HIDDEN;
     std::string error;
-    hasMapTransform = mapTransform.load(MapTransform::fileOf(stage), error);
+    hasMapTransform = mapTransform.load(circuit ? circuit->minimapFile() : MapTransform::fileOf(stage), error);
     if (!hasMapTransform)
         Log::line("RaceHud", error + ": the mini-map shows no car");
 
     mapWidget = trays->createDecorWidget(OgreBites::TL_TOPRIGHT, "map", stage == 0 ? "SdkTrays/Map" : "SdkTrays/Map1");
+    // Another circuit's map: Track3's map material with the circuit's picture.
+    Ogre::MaterialPtr track3Map = mapWidget->getOverlayElement()->getMaterial();
+    if (circuit && track3Map &&
+        track3Map->getTechnique(0)->getPass(0)->getTextureUnitState(0)->getTextureName() != circuit->minimapPicture())
+    {
+        const std::string group = circuitGroup.empty() ? track3Map->getGroup() : circuitGroup;
+        const std::string name = track3Map->getName() + "/" + circuit->name;
+        Ogre::MaterialManager& materials = Ogre::MaterialManager::getSingleton();
+        Ogre::MaterialPtr own = materials.getByName(name, group);
+        if (!own)
+        {
+            own = track3Map->clone(name, true, group);
+            own->getTechnique(0)->getPass(0)->getTextureUnitState(0)->setTextureName(circuit->minimapPicture());
+        }
+        mapWidget->getOverlayElement()->setMaterial(own);
+    }
     mapMaterial = mapWidget->getOverlayElement()->getMaterialName();
     mergedMaterial.clear();
     if (auto* tray = dynamic_cast<Ogre::BorderPanelOverlayElement*>(trays->getTrayContainer(OgreBites::TL_TOPRIGHT)))
