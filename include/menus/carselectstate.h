@@ -83,6 +83,9 @@ public:
     OgreBites::ProgressBar*                   getCharacterBar(int figure) const { return characterBars[figure]; }
     const RaceSetup&                          getSetup() const { return setup; }
     OgreBites::Label*                         getBestTimeLabel() const { return bestTimeLabel; }
+    // The chosen circuit's picture beside the setup tray, and the circuit it shows.
+    Ogre::OverlayElement*                     getCircuitPreview() const { return circuitPreview; }
+    const std::string&                        getPreviewedCircuit() const { return previewedCircuit; }
 
     // The car's character as car selection shows it: one bar per figure.
     enum Figure { FIGURE_ACCELERATION = 0, FIGURE_HANDLING, FIGURE_TOP_SPEED, FIGURE_COUNT };
@@ -95,6 +98,8 @@ private:
     friend class Singleton<CarSelectState>;
 
     void createPictures();
+    // The chosen circuit's preview picture, beside the setup tray.
+    void showCircuitPreview();
     void loadCars();
     void createStage();
     void placeCarousel(Ogre::Real timeSinceLastFrame);
@@ -131,4 +136,8 @@ private:
     OgreBites::SelectMenu*             difficultyMenu;  // "DifficultyMenu", likewise
     OgreBites::Label*                  bestTimeLabel;   // "BestTime", likewise: the record of circuit, car and laps
     int                                bestTimeCar;     // car whose best time shows; -1 before the first
+    std::vector<std::string>           circuitNames;    // the circuits of the circuit menu's items, in its order
+    Ogre::OverlayElement*              circuitPreview;  // the chosen circuit's picture left of the setup tray;
+                                                        //   owned, destroyed by exit
+    std::string                        previewedCircuit; // the circuit circuitPreview shows; empty when none
 };

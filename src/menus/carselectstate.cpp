@@ -10,6 +10,7 @@
 #include "menus/mainmenustate.h"
 #include "race/car.h"
 #include "race/carroster.h"
+#include "race/circuitcatalog.h"
 #include "race/racerecords.h"
 #include "race/raceworld.h"
 #include "racescreen/combatsummary.h"
@@ -26,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 
 namespace
 {
@@ -55,6 +57,11 @@ namespace
     const Ogre::Real  SETUP_BOX         = 150;   // a menu's box
     const Ogre::Real  SETUP_TRACK       = 110;   // a slider's track
     const Ogre::Real  SETUP_VALUE       = 36;    // a slider's figure
+    // The chosen circuit's picture, left of the setup tray and level with
+    // its bottom.
+    const Ogre::Real  PREVIEW_WIDTH     = 256;   // pixels; the height follows the picture
+    const Ogre::Real  PREVIEW_GAP       = 12;    // from the tray's left edge and the window's bottom
+    const char* const PREVIEW_MATERIAL  = "CircuitPreview";
 
     std::string pictureName(int index)
     {
@@ -75,7 +82,7 @@ CarSelectState::CarSelectState()
       carouselPlace(0), selectedCar(nullptr), carNodes{ nullptr, nullptr, nullptr },
       floor(nullptr), backdrop(nullptr),
       carRaces{ false, false, false }, carNameLabel(nullptr), characterBars{ nullptr, nullptr, nullptr },
-      shownCharacter(-1), circuitMenu(nullptr), opponentsSlider(nullptr), lapsSlider(nullptr),
+      shownCharacter(-1), circuitMenu(nullptr), circuitPreview(nullptr), opponentsSlider(nullptr), lapsSlider(nullptr),
       difficultyMenu(nullptr), bestTimeLabel(nullptr), bestTimeCar(-1)
 {
 }
@@ -246,9 +253,14 @@ void CarSelectState::createSetupTray()
 {
     using OgreBites::TL_BOTTOMRIGHT;
     setup = RaceSetup::fromSettings(Settings::current().race);
+    // The circuits by their display names.
     Ogre::StringVector circuits;
-    for (const std::string& circuit : RaceSetup::circuits())
-        circuits.push_back(circuit);
+    circuitNames.clear();
+    for (const CircuitDescription& circuit : CircuitCatalog::game().getCircuits())
+    {
+        circuits.push_back(circuit.displayName.empty() ? circuit.name : circuit.displayName);
+        circuitNames.push_back(circuit.name);
+    }
     Ogre::StringVector levels;
     for (RaceSetup::Difficulty level : { RaceSetup::EASY, RaceSetup::NORMAL, RaceSetup::HARD })
         levels.push_back(RaceSetup::difficultyName(level));
@@ -267,12 +279,65 @@ void CarSelectState::createSetupTray()
     bestTimeLabel = trayManager->createLabel(TL_BOTTOMRIGHT, "BestTime", "", SETUP_WIDTH);
 
     // Shown as chosen, without the listener: nothing was touched yet.
-    circuitMenu->selectItem(setup.circuit, false);
+    const auto chosen = std::find(circuitNames.begin(), circuitNames.end(), setup.circuit);
+    circuitMenu->selectItem(chosen == circuitNames.end() ? 0 : static_cast<size_t>(chosen - circuitNames.begin()), false);
     opponentsSlider->setValue(static_cast<Ogre::Real>(setup.opponents), false);
     lapsSlider->setValue(static_cast<Ogre::Real>(setup.laps), false);
     difficultyMenu->selectItem(static_cast<size_t>(setup.difficulty), false);
     bestTimeCar = -1;
     showBestTime();
+    showCircuitPreview();
+}
+
+void CarSelectState::showCircuitPreview()
+{
+    const CircuitDescription* circuit = CircuitCatalog::game().find(setup.circuit);
+    if (!circuit || circuit->name == previewedCircuit)
+        return;
+    // The picture is read from its file once and kept as a texture of its own.
+    const std::string texture = "CircuitPreview/" + circuit->name;
+    Ogre::TextureManager& textures = Ogre::TextureManager::getSingleton();
+    Ogre::TexturePtr picture = textures.getByName(texture, Names::GAME_GROUP);
+    if (!picture)
+    {
+        const std::string path = CircuitCatalog::game().mediaFile(*circuit, circuit->previewPicture());
+        std::ifstream file(path, std::ios::binary);
+        if (!file)
+        {
+            Log::line("CarSelectState", circuit->name + ": its preview picture " + circuit->previewPicture() +
+                                            " cannot be read; none shown");
+            if (circuitPreview)
+                circuitPreview->hide();
+            previewedCircuit.clear();
+            return;
+        }
+        Ogre::DataStreamPtr stream(new Ogre::FileStreamDataStream(path, &file, false));
+        Ogre::Image image;
+        image.load(stream, "png");
+        picture = textures.loadImage(texture, Names::GAME_GROUP, image, Ogre::TEX_TYPE_2D, 0);
+    }
+
+    Ogre::MaterialManager& materials = Ogre::MaterialManager::getSingleton();
+    Ogre::MaterialPtr material = materials.getByName(PREVIEW_MATERIAL, Names::GAME_GROUP);
+    if (!material)
+        material = materials.getByName(BASE_MATERIAL, Ogre::RGN_AUTODETECT)->clone(PREVIEW_MATERIAL, true, Names::GAME_GROUP);
+    material->getTechnique(0)->getPass(0)->getTextureUnitState(0)->setTextureName(texture, Ogre::TEX_TYPE_2D);
+
+    if (!circuitPreview)
+    {
+        circuitPreview = overlayManager->createOverlayElement("Panel", "CircuitPreview");
+        circuitPreview->setMetricsMode(Ogre::GMM_PIXELS);
+        circuitPreview->setHorizontalAlignment(Ogre::GHA_RIGHT);
+        circuitPreview->setVerticalAlignment(Ogre::GVA_BOTTOM);
+        trayManager->getTraysLayer()->add2D(static_cast<Ogre::OverlayContainer*>(circuitPreview));
+    }
+    const Ogre::Real height = PREVIEW_WIDTH * picture->getHeight() / std::max<Ogre::Real>(1, picture->getWidth());
+    const Ogre::Real trayWidth = trayManager->getTrayContainer(OgreBites::TL_BOTTOMRIGHT)->getWidth();
+    circuitPreview->setDimensions(PREVIEW_WIDTH, height);
+    circuitPreview->setPosition(-trayWidth - PREVIEW_GAP - PREVIEW_WIDTH, -height - PREVIEW_GAP);
+    circuitPreview->setMaterialName(PREVIEW_MATERIAL, Names::GAME_GROUP);
+    circuitPreview->show();
+    previewedCircuit = circuit->name;
 }
 
 // The player's best of the chosen circuit, car and laps.
@@ -294,8 +359,12 @@ void CarSelectState::showBestTime()
 
 void CarSelectState::itemSelected(OgreBites::SelectMenu* menu)
 {
-    if (menu == circuitMenu && RaceSetup::isCircuit(menu->getSelectedItem()))
-        setup.circuit = menu->getSelectedItem();
+    const int item = menu->getSelectionIndex();
+    if (menu == circuitMenu && item >= 0 && item < static_cast<int>(circuitNames.size()))
+    {
+        setup.circuit = circuitNames[item];
+        showCircuitPreview();
+    }
     else if (menu == difficultyMenu)
         RaceSetup::parseDifficulty(menu->getSelectedItem(), setup.difficulty);
     else
@@ -384,6 +453,13 @@ void CarSelectState::exit()
     lapsSlider = nullptr;
     difficultyMenu = nullptr;
     bestTimeLabel = nullptr;
+    if (circuitPreview)
+    {
+        trayManager->getTraysLayer()->remove2D(static_cast<Ogre::OverlayContainer*>(circuitPreview));
+        overlayManager->destroyOverlayElement(circuitPreview);
+        circuitPreview = nullptr;
+    }
+    previewedCircuit.clear();
 
     for (Ogre::OverlayElement* picture : pictures)
     {

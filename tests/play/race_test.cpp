@@ -16,6 +16,7 @@
 #include "race/bulletcontroller.h"
 #include "race/car.h"
 #include "race/carcontroller.h"
+#include "race/circuitcatalog.h"
 #include "race/objectmanager.h"
 #include "race/racerecords.h"
 #include "race/raceworld.h"
@@ -472,7 +473,18 @@ TEST(Race, SetupTrayChoosesTheRaceAndRemembersIt)
             const auto& children = static_cast<Ogre::OverlayContainer*>(picture)->getChildren();
             boxes.push_back(boxOf(picture->getName(), children.empty() ? picture : children.begin()->second));
         }
-        EXPECT_EQ(boxes.size(), 15u);
+        // The chosen circuit's picture, inside the window.
+        EXPECT_EQ(carSelect()->getPreviewedCircuit(), "Track3");
+        if (!carSelect()->getCircuitPreview())
+        {
+            ADD_FAILURE() << "no circuit preview";
+            return true;
+        }
+        boxes.push_back(boxOf("CircuitPreview", carSelect()->getCircuitPreview()));
+        EXPECT_GE(boxes.back().left, 0);
+        EXPECT_LE(boxes.back().bottom, 720);
+        EXPECT_GT(boxes.back().bottom - boxes.back().top, 50);
+        EXPECT_EQ(boxes.size(), 16u);
         for (size_t i = 0; i < boxes.size(); ++i)
             for (size_t j = i + 1; j < boxes.size(); ++j)
             {
@@ -481,6 +493,24 @@ TEST(Race, SetupTrayChoosesTheRaceAndRemembersIt)
                 EXPECT_TRUE(a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top)
                     << a.name << " and " << b.name << " overlap";
             }
+        return true;
+    });
+    // The circuit menu lists the catalogue by display name; choosing one
+    // shows its picture. Track3 is chosen again for the rest.
+    game.then([]
+    {
+        auto* menu = dynamic_cast<OgreBites::SelectMenu*>(GameDriver::trays()->getWidget("CircuitMenu"));
+        const std::vector<CircuitDescription>& circuits = CircuitCatalog::game().getCircuits();
+        EXPECT_EQ(menu->getNumItems(), circuits.size());
+        for (size_t i = circuits.size(); i-- > 0;)
+        {
+            SCOPED_TRACE(circuits[i].name);
+            EXPECT_EQ(menu->getItems()[i], circuits[i].displayName);
+            menu->selectItem(i);
+            EXPECT_EQ(carSelect()->getSetup().circuit, circuits[i].name);
+            EXPECT_EQ(carSelect()->getPreviewedCircuit(), circuits[i].name);
+            EXPECT_TRUE(carSelect()->getCircuitPreview()->isVisible());
+        }
         return true;
     });
     // The mouse: a click on the opponents' track where 3 lies.
