@@ -15,6 +15,10 @@
 // turn, chosen in the setup tray, in the same sitting (the player's settings
 // in a scratch folder), and gives each one's frame figures and its median
 // against the first's.
+//   bench_racestate races seconds fields circuits
+// `circuits`, a list of circuit names ("Track3,Docklands"), does the same
+// by circuit: timed race i on the i-th circuit (and the i-th field, or
+// the last one given; "-" for the setup as it stands).
 #include "gamedriver.h"
 #include "scratchsettings.h"
 #include "timing.h"
@@ -24,6 +28,7 @@
 #include "menus/carselectstate.h"
 #include "menus/mainmenustate.h"
 #include "menus/pausestate.h"
+#include "race/circuitcatalog.h"
 #include "race/raceworld.h"
 #include "racescreen/playstate.h"
 
@@ -68,7 +73,17 @@ int main(int argc, char** argv)
         while (std::getline(list, item, ','))
             fields.push_back(std::max(0, std::min(5, std::atoi(item.c_str()))));
     }
-    const size_t timedRaces = std::max<size_t>(1, fields.size());
+    std::vector<std::string> circuits;   // circuit of each timed race; empty: as the setup stands
+    if (argc > 4)
+    {
+        std::stringstream list(argv[4]);
+        std::string item;
+        while (std::getline(list, item, ','))
+            circuits.push_back(item);
+    }
+    if (argc > 3 && std::string(argv[3]) == "-")
+        fields.clear();
+    const size_t timedRaces = std::max<size_t>(1, std::max(fields.size(), circuits.size()));
     const int raceCount = std::max(races, static_cast<int>(timedRaces) + 1);
 
     std::vector<double> frames, frameProcessor, setups, teardowns, residentAfter;
@@ -84,18 +99,36 @@ int main(int argc, char** argv)
 
     GameDriver game;
     std::unique_ptr<ScratchSettings> scratch;   // the setup tray's choice is not kept for the player
-    if (!fields.empty())
+    if (!fields.empty() || !circuits.empty())
         scratch.reset(new ScratchSettings());
     for (int number = 1; number <= raceCount; ++number)
     {
         const bool timed = static_cast<size_t>(number) <= timedRaces;
         game.then([=] { return GameDriver::top() == menu && GameDriver::clickWidget("Start"); });
         game.then([] { return GameDriver::top() == CarSelectState::getSingletonPtr(); });
+        const size_t turn = timed ? static_cast<size_t>(number - 1) : 0;
         if (!fields.empty())
         {
-            const int opponents = timed ? fields[static_cast<size_t>(number - 1)] : fields.front();
+            const int opponents = fields[std::min(turn, fields.size() - 1)];
             game.then([&] { return game.framesInStep() >= 10; });
             game.then([=] { return GameDriver::clickSlider("OpponentsSlider", static_cast<float>(opponents), 0, 5); });
+        }
+        if (!circuits.empty())
+        {
+            const std::string circuit = circuits[std::min(turn, circuits.size() - 1)];
+            game.then([=]
+            {
+                const std::vector<std::string> names = CircuitCatalog::game().names();
+                const auto chosen = std::find(names.begin(), names.end(), circuit);
+                if (chosen == names.end())
+                {
+                    std::fprintf(stderr, "[bench_racestate] %s\n", CircuitCatalog::game().whyNot(circuit).c_str());
+                    std::exit(2);
+                }
+                auto* menu = static_cast<OgreBites::SelectMenu*>(GameDriver::trays()->getWidget("CircuitMenu"));
+                menu->selectItem(static_cast<size_t>(chosen - names.begin()));
+                return true;
+            });
         }
         // The step that clicks runs after a frame; the race is built inside
         // the click, and the next call comes after its first frame.
@@ -174,15 +207,19 @@ int main(int argc, char** argv)
     std::printf("peak resident memory after two races: %.1f MB\n", peakAfterTwo);
     std::printf("resident memory in the main menu after race 2: %.1f MB, after race %d: %.1f MB\n",
                 residentAfter[1], raceCount, residentAfter.back());
-    for (size_t i = 0; i < fields.size(); ++i)
+    for (size_t i = 0; i < fieldFrames.size() && (!fields.empty() || !circuits.empty()); ++i)
     {
         const double median = Timing::percentile(fieldFrames[i], 0.5);
         const double processor = Timing::percentile(fieldProcessor[i], 0.5);
-        std::printf("%d opponent%s (%zu cars): frame median %.2f ms, p99 %.2f ms over %zu frames, %.2fx the first; "
+        std::string race;
+        if (!circuits.empty())
+            race = circuits[std::min(i, circuits.size() - 1)] + ", ";
+        const int opponents = fields.empty() ? static_cast<int>(fieldCars[i]) - 1 : fields[std::min(i, fields.size() - 1)];
+        race += std::to_string(opponents) + (opponents == 1 ? " opponent" : " opponents");
+        std::printf("%s (%zu cars): frame median %.2f ms, p99 %.2f ms over %zu frames, %.2fx the first; "
                     "processor time per frame median %.2f ms, %.2fx the first\n",
-                    fields[i], fields[i] == 1 ? "" : "s", fieldCars[i], median,
-                    Timing::percentile(fieldFrames[i], 0.99), fieldFrames[i].size(),
-                    median / Timing::percentile(fieldFrames[0], 0.5), processor,
+                    race.c_str(), fieldCars[i], median, Timing::percentile(fieldFrames[i], 0.99),
+                    fieldFrames[i].size(), median / Timing::percentile(fieldFrames[0], 0.5), processor,
                     processor / Timing::percentile(fieldProcessor[0], 0.5));
     }
     return 0;
