@@ -47,6 +47,7 @@ gamerun_setup() {
         [ "$(basename "$m")" = RTShaderLibCache ] || ln -s "$m" "$work/media/"
     done
     for f in "$game"/*; do [ -f "$f" ] && ln -s "$f" "$work/"; done
+    [ -d "$game/data" ] && ln -s "$game/data" "$work/data"   # the circuit descriptions
 
     exec 3< <(Xvfb -displayfd 1 -screen 0 1280x720x24 -nolisten tcp -noreset 2>/dev/null & echo "pid $!")
     read -r _ xvfb_pid <&3
