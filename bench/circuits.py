@@ -8,8 +8,10 @@ driver's and not the fight's. Usage:
     python3 bench/circuits.py [--program build/game/ravelin] [--circuits Track3,...]
                               [--levels easy,normal,hard] [--laps 2] [--seed 1]
 
-Prints a table: per circuit, level and car, the best lap (s) and the
-respawns of the race (any cause). The circuits default to every
+Prints a table: per circuit, level and car, the best of its laps without a
+respawn (s; "-" when every lap had one) and, in brackets, its respawns of
+the race (any cause: the field drives close, so a contact can overturn a
+car). The circuits default to every
 description in the game directory's data/circuits.
 """
 import argparse
@@ -45,22 +47,26 @@ def main():
         circuits = sorted(os.path.splitext(name)[0] for name in os.listdir(folder))
         circuits.sort(key=lambda name: name != "Track3")
 
-    print("| Circuit | Level | computer's car | car1 | car2 | car3 | respawns |")
-    print("|---|---|---|---|---|---|---|")
+    print("| Circuit | Level | computer's car | car1 | car2 | car3 |")
+    print("|---|---|---|---|---|---|")
     with tempfile.TemporaryDirectory() as folder:
         for circuit in circuits:
             for level in args.levels.split(","):
                 r = race(program, circuit, level, args.laps, args.seed, folder)
-                laps, respawns = {}, 0
+                laps = {}
                 for car in r["cars"]:
                     if car["name"] == "userCar1":
                         continue
-                    best = car["best_lap"]
-                    laps[car["model"]] = "%.1f" % best if best is not None else "no lap"
-                    respawns += len(car["respawns"])
-                print("| %s | %s | %s | %s | %s | %s | %d |" % (
+                    clean, start = [], 0.0
+                    times = [respawn["time"] for respawn in car["respawns"]]
+                    for lap in car["lap_times"]:
+                        if not any(start <= t < start + lap for t in times):
+                            clean.append(lap)
+                        start += lap
+                    laps[car["model"]] = "%s (%d)" % ("%.1f" % min(clean) if clean else "-", len(times))
+                print("| %s | %s | %s | %s | %s | %s |" % (
                     circuit, level, laps.get("computer", "-"), laps.get("car1", "-"), laps.get("car2", "-"),
-                    laps.get("car3", "-"), respawns))
+                    laps.get("car3", "-")))
 
 
 if __name__ == "__main__":
