@@ -730,7 +730,7 @@ void tree(MeshBuilder& mb, const Vector3& base, float h, float yaw)
 void fir(MeshBuilder& mb, const Vector3& base, float h, float yaw)
 {
     mb.box("Ravelin/Track/Bark", base + Vector3(0, h * 0.1f, 0), Vector3(0.3f, h * 0.12f, 0.3f), 1.0f, yaw);
-    const int tiers = 4, sides = 8;
+    const int tiers = 4, sides = 7;
     for (int tier = 0; tier < tiers; ++tier)
     {
         const float y0 = base.y + h * (0.15f + 0.19f * tier), y1 = y0 + h * (0.36f - 0.03f * tier);
@@ -1112,7 +1112,7 @@ void snowScenery(MeshBuilder& mb, const TrackPath& path, float wallOffset, const
 {
     const Vector3 lo = area.getMinimum(), size = area.getSize();
     int firs = 0, huts = 0;
-    for (int k = 0; k < 3000 && firs < 420; ++k)
+    for (int k = 0; k < 3000 && firs < 240; ++k)
     {
         const Vector3 p(lo.x + hash01(k, 1, 93) * size.x, GROUND_DEPTH, lo.z + hash01(k, 2, 93) * size.z);
         const float room = clearance(path, wallOffset, p);
