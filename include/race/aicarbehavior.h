@@ -3,7 +3,9 @@
 // it), picks the throttle from the heading error, resets the car onto the
 // path when it is stuck, and runs its weapon. Owns its AIWeaponBehavior.
 // Its DriverProfile (the game's own driver unless set) shapes the speed
-// plan, the braking, the line, the reaction, boosting and the weapon.
+// plan, the braking, the line, the reaction, boosting and the weapon; a
+// driver with racecraft also keeps clear of the cars around it and takes an
+// ammunition box on its way when it runs low.
 #pragma once
 
 #include <OgreVector.h>
@@ -12,6 +14,7 @@
 #include "race/icarbehavior.h"
 
 class AIWeaponBehavior;
+class PickupObject;
 
 class AICarBehavior : public ICarBehavior
 {
@@ -20,6 +23,16 @@ public:
     static const int       STUCK_MS      = 3000;   // a stuck car is reset after this long
     static constexpr float STEER_PER_DEG = 0.0004f;// steering fraction per degree of heading error
     static constexpr float PUSH_DOWN     = -30.0f; // force along the chassis's local +Y
+
+    // Racecraft.
+    static const int       LOW_AMMO      = 10;     // fewer projectiles than this: take a box on the way
+    static constexpr float BOX_REACH     = 35.0f;  // ... that lies no further ahead than this (units)
+    static constexpr float BOX_ASIDE     = 5.0f;   // ... and no further from the driver's line
+    static const unsigned long START_MS  = 8000;   // the start: the first this many ms of driving
+    static constexpr float START_GAP     = 9.0f;   // the gap kept to the car ahead at the start (units)
+    static constexpr float GAP           = 5.0f;   // ... and after it
+    static constexpr float CAR_LANE      = 2.2f;   // a car this near our line sideways is on it
+    static constexpr float ALONGSIDE     = 4.5f;   // a car this near ahead or behind and beside is alongside
 
     AICarBehavior();
     ~AICarBehavior() override;
@@ -49,6 +62,10 @@ public:
     int  getStuckTimeMs() const { return stuckTimeMs; }
     const Ogre::Vector3& getTarget() const { return target; }
     const Ogre::Vector3& getFuturePosition() const { return futurePosition; }
+    // The live ammunition box this driver turns aside for now: when racecraft
+    // drives it, its ammunition is low and a box lies ahead within reach of
+    // its line. Null otherwise.
+    const PickupObject* boxOnTheWay() const;
 
 private:
     void followPath();
@@ -56,6 +73,11 @@ private:
     void resetOntoPath();
     // Boost while the road ahead runs straight and the car points down it.
     void boostOnStraights(float diffDegrees);
+    // The speed the bends ahead allow from here (the profile's speed plan).
+    float plannedSpeed() const;
+    // Keeps the gap to a car ahead on our line (less throttle) and, at the
+    // start, does not steer towards a car alongside.
+    void keepClear(float& steer, float& throttle) const;
 
     Car*              car;               // the computer's car; not owned
     TrackData*        track;             // waypoint data; not owned
@@ -78,4 +100,5 @@ private:
     unsigned long     sinceDecisionMs;   // since the last steering and throttle decision
     float             heldSteer;         // that decision: steering fraction
     float             heldThrottle;      // ... and throttle
+    unsigned long     drivingMs;         // since the first frame of driving (GO)
 };

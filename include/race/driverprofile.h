@@ -24,6 +24,11 @@ struct DriverProfile
     bool  leadAim        = false;  // aims where a moving target meets the shot, not a fixed lead
     bool  boostOnStraights = false;// boosts while the road ahead is straight and the car points down it
     float fireRange      = 60.0f;  // an aggressive driver attacks rivals nearer than this (units)
+    float cornerGrip     = 0.0f;   // a speed plan from the bends ahead: the sideways pull (units/s^2)
+                                   // it takes them with; 0: throttle from the heading error alone
+    float planBrake      = 6.0f;   // the slowing (units/s^2) that plan counts on before a bend
+    bool  racecraft      = false;  // keeps a gap to the car ahead, never steers into one alongside at
+                                   // the start, and takes an ammunition box on its way when low
 
     bool operator==(const DriverProfile& other) const;
     bool operator!=(const DriverProfile& other) const { return !(*this == other); }
@@ -35,6 +40,9 @@ struct DriverProfile
     // `number` (1 for aiCar1): a line offset, a braking point and a reaction
     // within the level's bounds. The same seed and number, the same driver.
     DriverProfile varied(std::uint64_t seed, int number) const;
+    // This driver with racecraft, as every driver of a field but the game's
+    // own (Normal in the window) drives.
+    DriverProfile inField() const;
 
     // The largest variations a level allows (the bounds of varied()).
     static constexpr float MAX_LINE_OFFSET   = 1.0f;   // units either side

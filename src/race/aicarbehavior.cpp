@@ -1,5 +1,6 @@
 #include "race/aicarbehavior.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <OgreSceneNode.h>
@@ -8,12 +9,15 @@
 #include "race/aiweaponbehavior.h"
 #include "race/car.h"
 #include "race/carcontroller.h"
+#include "race/objectmanager.h"
+#include "race/pickupobject.h"
 #include "race/trackdata.h"
 #include "race/tuning.h"
 
 namespace
 {
     const float RESET_HEIGHT     = 1.0f;    // a reset car is dropped this high above the road
+    const float PLAN_BRAKE       = 10.0f;   // times the light brake: a car over its speed plan brakes hard
 }
 
 AICarBehavior::AICarBehavior()
@@ -24,7 +28,7 @@ AICarBehavior::AICarBehavior()
       segmentDirection(Ogre::Vector3::ZERO), futureOffset(Ogre::Vector3::ZERO),
       position(Ogre::Vector3::ZERO), target(Ogre::Vector3::ZERO),
       weapon(new AIWeaponBehavior()), stuck(false), stuckTimeMs(0), profile(),
-      sinceDecisionMs(0), heldSteer(0.0f), heldThrottle(0.0f)
+      sinceDecisionMs(0), heldSteer(0.0f), heldThrottle(0.0f), drivingMs(0)
 {
 }
 
@@ -116,6 +120,7 @@ void AICarBehavior::update(unsigned long elapsedMs)
     {
         followPath();
         drive(elapsedMs);
+        drivingMs += elapsedMs;
     }
     weapon->update(elapsedMs);
 }
@@ -159,6 +164,9 @@ void AICarBehavior::followPath()
     // A driver of its own line keeps to one side of the path.
     if (profile.lineOffset != 0.0f)
         target += segmentDirection.crossProduct(Ogre::Vector3::UNIT_Y).normalisedCopy() * profile.lineOffset;
+    // Low on ammunition, over the box on the way, then back to the line.
+    if (const PickupObject* box = boxOnTheWay())
+        target = box->getNode()->_getDerivedPosition();
 
     steering = target - position - car->velocity;
 
@@ -197,10 +205,15 @@ void AICarBehavior::drive(unsigned long elapsedMs)
         {
             sinceDecisionMs = 0;
             heldThrottle = throttleFor(diff, car->speed, profile);
+            if (profile.cornerGrip > 0.0f && heldThrottle > 0.0f && car->speed > plannedSpeed())
+                heldThrottle = Tuning::get(Tuning::AI_BRAKE_THROTTLE) * PLAN_BRAKE;
             heldSteer = diff * STEER_PER_DEG;
         }
-        controller->steer(car, heldSteer);
-        controller->drive(car, car->getPower() * heldThrottle);
+        float steer = heldSteer, throttle = heldThrottle;
+        if (profile.racecraft)
+            keepClear(steer, throttle);
+        controller->steer(car, steer);
+        controller->drive(car, car->getPower() * throttle);
         if (profile.boostOnStraights)
             boostOnStraights(diff);
     }
@@ -229,6 +242,103 @@ void AICarBehavior::boostOnStraights(float diffDegrees)
     }
     if (straight != car->isBoosting())
         car->toggleBoost();
+}
+
+float AICarBehavior::plannedSpeed() const
+{
+    // Each waypoint ahead allows the speed its bend (the circle through it
+    // and its neighbours) takes with the planned pull, plus what braking
+    // sheds on the way there.
+    const float PLAN_AHEAD = 120.0f;   // bends further than this are not yet looked at (units)
+    auto flat = [](Ogre::Vector3 v) { v.y = 0.0f; return v; };
+    float allowed = 1e9f;
+    float distance = flat(track->getWaypoint(nextWaypoint) - position).length();
+    int previous = currentWaypoint, at = nextWaypoint;
+    while (distance < PLAN_AHEAD)
+    {
+        int next = at;
+        track->advance(next);
+        const Ogre::Vector3 a = flat(track->getWaypoint(previous)), b = flat(track->getWaypoint(at)),
+                            c = flat(track->getWaypoint(next));
+        const float ab = a.distance(b), bc = b.distance(c), ca = c.distance(a);
+        if (ab * bc * ca > 1e-4f)
+        {
+            const Ogre::Vector3 u = b - a, v = c - b;
+            const float curvature = 2.0f * std::fabs(u.x * v.z - u.z * v.x) / (ab * bc * ca);
+            if (curvature > 1e-5f)
+                allowed = std::min(allowed, std::sqrt(profile.cornerGrip / curvature +
+                                                      2.0f * profile.planBrake * distance));
+        }
+        if (bc < 1e-3f && at == currentWaypoint)
+            break;
+        distance += bc;
+        previous = at;
+        at = next;
+        if (at == currentWaypoint)
+            break;
+    }
+    return allowed;
+}
+
+const PickupObject* AICarBehavior::boxOnTheWay() const
+{
+    if (!profile.racecraft || !car || !car->isAlive() || car->getAmmo() >= LOW_AMMO)
+        return nullptr;
+    // The driver's line: from the car towards the point it steers at, in
+    // the ground plane.
+    Ogre::Vector3 line = target - position;
+    line.y = 0.0f;
+    if (line.squaredLength() < 1e-6f)
+        return nullptr;
+    line.normalise();
+    const PickupObject* nearest = nullptr;
+    float nearestAhead = BOX_REACH;
+    for (Object* object : ObjectManager::getSingletonPtr()->getObjects())
+    {
+        const PickupObject* box = dynamic_cast<const PickupObject*>(object);
+        if (!box || !box->isAvailable() || !box->getNode())
+            continue;
+        Ogre::Vector3 toBox = box->getNode()->_getDerivedPosition() - position;
+        toBox.y = 0.0f;
+        const float ahead = toBox.dotProduct(line);
+        const float asideSq = toBox.squaredLength() - ahead * ahead;
+        if (ahead > 0.0f && ahead < nearestAhead && asideSq < BOX_ASIDE * BOX_ASIDE)
+        {
+            nearest = box;
+            nearestAhead = ahead;
+        }
+    }
+    return nearest;
+}
+
+void AICarBehavior::keepClear(float& steer, float& throttle) const
+{
+    Ogre::SceneNode* chassis = car->getChassisNode();
+    const Ogre::Vector3 forward = chassis->_getDerivedOrientation() * Ogre::Vector3::UNIT_Z;
+    // Positive steering turns towards the car's left.
+    const Ogre::Vector3 left = Ogre::Vector3::UNIT_Y.crossProduct(forward);
+    const bool starting = drivingMs < START_MS;
+    const float gap = starting ? START_GAP : GAP;
+    const float ownSpeed = car->velocity.dotProduct(forward);
+    for (Object* object : ObjectManager::getSingletonPtr()->getObjects())
+    {
+        Car* other = dynamic_cast<Car*>(object);
+        if (!other || other == car || !other->isAlive() || !other->getChassisNode())
+            continue;
+        const Ogre::Vector3 toOther = other->getChassisNode()->_getDerivedPosition() - position;
+        const float ahead = toOther.dotProduct(forward);
+        const float aside = toOther.dotProduct(left);
+        if (ahead > 0.0f && ahead < gap && std::fabs(aside) < CAR_LANE)
+        {
+            // Closing on it: off the throttle, and on the brake when near.
+            const float otherSpeed = Physics::getSingletonPtr()->getLinearVelocity(other->getChassisNode()).dotProduct(forward);
+            if (ownSpeed > otherSpeed)
+                throttle = std::min(throttle, ahead < gap * 0.5f ? Tuning::get(Tuning::AI_BRAKE_THROTTLE) : 0.0f);
+        }
+        if (starting && std::fabs(ahead) < ALONGSIDE && std::fabs(aside) < ALONGSIDE &&
+            (aside > 0.0f) == (steer > 0.0f))
+            steer = 0.0f;
+    }
 }
 
 void AICarBehavior::resetOntoPath()

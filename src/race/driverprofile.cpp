@@ -23,7 +23,8 @@ bool DriverProfile::operator==(const DriverProfile& o) const
            brakeDegrees == o.brakeDegrees && easeDegrees == o.easeDegrees && turnThrottle == o.turnThrottle &&
            lookAheadScale == o.lookAheadScale && lineOffset == o.lineOffset && reactionMs == o.reactionMs &&
            aimSpread == o.aimSpread && leadAim == o.leadAim && boostOnStraights == o.boostOnStraights &&
-           fireRange == o.fireRange;
+           fireRange == o.fireRange && racecraft == o.racecraft &&
+           cornerGrip == o.cornerGrip && planBrake == o.planBrake;
 }
 
 DriverProfile DriverProfile::forLevel(RaceSetup::Difficulty level, bool aggressive)
@@ -36,7 +37,7 @@ DriverProfile DriverProfile::forLevel(RaceSetup::Difficulty level, bool aggressi
     case RaceSetup::EASY:
         // A gentler speed plan, off the throttle well before a bend, slow
         // to react and a loose aim.
-        profile.throttleScale = 0.8f;
+        profile.throttleScale = 0.75f;
         profile.brakeDegrees = -8.0f;
         profile.easeDegrees = -3.0f;
         profile.turnThrottle = -0.1f;
@@ -46,10 +47,13 @@ DriverProfile DriverProfile::forLevel(RaceSetup::Difficulty level, bool aggressi
         break;
     case RaceSetup::HARD:
         // Stays on the throttle until a bend is sharp enough to brake for,
-        // boosts down the straights and leads its shots; always on the
-        // attack. (Braking later than Normal, or a shorter look-ahead, cost
-        // it time on Track3: the car ran wide and had to be reset.)
+        // and brakes for it later than Normal, but only as hard as its speed
+        // plan says the bends ahead need (Normal's brake alone, moved later,
+        // runs the car wide); boosts down the straights and leads its shots;
+        // always on the attack.
         profile.aggressive = true;
+        profile.brakeDegrees = 10.0f;
+        profile.cornerGrip = 5.0f;
         profile.easeDegrees = 8.0f;
         profile.turnThrottle = 0.3f;
         profile.aimSpread = 0.005f;
@@ -69,5 +73,12 @@ DriverProfile DriverProfile::varied(std::uint64_t seed, int number) const
     profile.lineOffset += static_cast<float>((draw(seed, number, LINE) * 2.0 - 1.0) * MAX_LINE_OFFSET);
     profile.brakeDegrees += static_cast<float>((draw(seed, number, BRAKE) * 2.0 - 1.0) * MAX_BRAKE_SHIFT);
     profile.reactionMs += static_cast<unsigned long>(draw(seed, number, REACTION) * (MAX_EXTRA_REACTION_MS + 1));
+    return profile;
+}
+
+DriverProfile DriverProfile::inField() const
+{
+    DriverProfile profile = *this;
+    profile.racecraft = true;
     return profile;
 }

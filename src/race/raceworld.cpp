@@ -91,7 +91,7 @@ DriverProfile RaceWorld::driverFor(const RaceSetup& setup, const DriverRules& ru
     if (rules.peaceful)
         profile.aggressive = false;
     if (rules.headless || level != RaceSetup::NORMAL)
-        profile = profile.varied(seed, number);
+        profile = profile.varied(seed, number).inField();
     return profile;
 }
 
