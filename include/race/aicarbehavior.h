@@ -29,7 +29,7 @@ public:
     static constexpr float BOX_REACH     = 35.0f;  // ... that lies no further ahead than this (units)
     static constexpr float BOX_ASIDE     = 5.0f;   // ... and no further from the driver's line
     static const unsigned long START_MS  = 8000;   // the start: the first this many ms of driving
-    static constexpr float START_GAP     = 9.0f;   // the gap kept to the car ahead at the start (units)
+    static constexpr float START_GAP     = 6.0f;   // the gap kept to the car ahead at the start (units)
     static constexpr float GAP           = 5.0f;   // ... and after it
     static constexpr float CAR_LANE      = 2.2f;   // a car this near our line sideways is on it
     static constexpr float ALONGSIDE     = 4.5f;   // a car this near ahead or behind and beside is alongside

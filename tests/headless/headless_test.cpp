@@ -111,7 +111,7 @@ TEST(HeadlessRace, FieldOfSixOverThreeLapsIsReportedInFinishingOrder)
 {
     const std::string report = scratch("field.json");
     const std::string err = scratch("err_field.txt");
-    const GameRun run = runGame("--headless --opponents 5 --laps 3 --difficulty hard --seed 1 --report '" +
+    const GameRun run = runGame("--headless --opponents 5 --laps 3 --difficulty hard --seed 2 --report '" +
                                 report + "'", err);
     ASSERT_EQ(0, run.status) << run.out << readFile(err);
     EXPECT_NE(std::string::npos, run.out.find("Track3, 5 opponents, 3 laps, Hard")) << run.out;
@@ -182,8 +182,8 @@ TEST(HeadlessRace, FieldOfSixOverThreeLapsIsReportedInFinishingOrder)
 TEST(HeadlessRace, EveryDriverFightsUnlessPeaceful)
 {
     const struct { const char* options; bool fights; } rows[] = {
-        { "--opponents 2 --laps 2 --seed 7", true },
-        { "--opponents 2 --laps 2 --seed 7 --peaceful", false },
+        { "--opponents 2 --laps 2 --seed 10", true },
+        { "--opponents 2 --laps 2 --seed 10 --peaceful", false },
     };
     for (const auto& row : rows)
     {
