@@ -4,18 +4,79 @@
 // computer's lap of Track3 in that car (standing start, through all eight
 // gates) and, for the player's cars, the lap of the scripted keys-only
 // driver (KeyDriver). Prints one table row per car.
+//
+//   bench_balance                  the cars' table on Track3
+//   bench_balance CIRCUIT...       for each circuit of the game's catalogue
+//                                  ("all": every one), the computer's lap in
+//                                  each car and the keys-only laps, each
+//                                  against the computer's lap in its own car
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "drivingkit.h"
 #include "race/car.h"
+#include "race/circuitcatalog.h"
 #include "race/usercarbehavior.h"
 
 using namespace drivingkit;
 
-int main()
+namespace
+{
+    // "12.3 s (1.05x), 0 respawns", or "no lap" when it did not finish.
+    std::string lapText(float lap, float against, int respawns)
+    {
+        char text[64];
+        if (lap < 0.0f)
+            std::snprintf(text, sizeof(text), "no lap, %d respawns", respawns);
+        else
+            std::snprintf(text, sizeof(text), "%.1f s (%.2fx), %d respawns", lap, lap / against, respawns);
+        return text;
+    }
+
+    void circuitLaps(const std::vector<std::string>& circuits)
+    {
+        std::printf("| Circuit | Car | Computer-driven lap | Keys-only lap |\n|---|---|---|---|\n");
+        for (const std::string& circuit : circuits)
+        {
+            int ownRespawns = 0;
+            const float computerLap = computerLapTime(COMPUTER_CAR, 300.0f, &ownRespawns, circuit);
+            if (computerLap < 0.0f)
+            {
+                std::printf("| %s | %s | no lap, %d respawns | - |\n", circuit.c_str(), COMPUTER_CAR, ownRespawns);
+                continue;
+            }
+            for (const char* sceneFile : ALL_CARS)
+            {
+                int respawns = ownRespawns;
+                const float lap = sceneFile == std::string(COMPUTER_CAR)
+                    ? computerLap : computerLapTime(sceneFile, 300.0f, &respawns, circuit);
+                std::string keys = "-";
+                if (sceneFile != std::string(COMPUTER_CAR))
+                {
+                    int keysRespawns = 0;
+                    keys = lapText(keysOnlyLapTime(sceneFile, 300.0f, &keysRespawns, circuit), computerLap,
+                                   keysRespawns);
+                }
+                std::printf("| %s | %s | %s | %s |\n", circuit.c_str(), sceneFile,
+                            lapText(lap, computerLap, respawns).c_str(), keys.c_str());
+            }
+        }
+    }
+}
+
+int main(int argc, char** argv)
 {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);   // each row shows as it is measured, piped or not
+    if (argc > 1)
+    {
+        std::vector<std::string> circuits(argv + 1, argv + argc);
+        if (circuits.size() == 1 && circuits[0] == "all")
+            circuits = CircuitCatalog::game().names();
+        circuitLaps(circuits);
+        headless::shutdown();
+        return 0;
+    }
     std::printf("| Car | Top speed | End of the start straight | 0-60 mph | U-turn from 40 mph | Computer-driven lap | "
                 "Keys-only lap |\n"
                 "|---|---|---|---|---|---|---|\n");

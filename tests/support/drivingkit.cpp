@@ -11,6 +11,7 @@
 #include "race/car.h"
 #include "race/carcontroller.h"
 #include "race/carroster.h"
+#include "race/circuitcatalog.h"
 #include "race/trackdata.h"
 #include "race/usercarbehavior.h"
 #include "racescreen/drivingkeys.h"
@@ -221,10 +222,21 @@ void launch(RaceWorld& world, Car* car, float speed)
     }
 }
 
-float computerLapTime(const char* sceneFile, float maxSeconds, int* respawns)
+// The circuit called `name` added to `world`; false when the catalogue has none.
+static bool addCircuit(RaceWorld& world, const std::string& name)
+{
+    const CircuitDescription* circuit = CircuitCatalog::game().find(name);
+    if (!circuit)
+        return false;
+    world.addCircuit(*circuit);
+    return true;
+}
+
+float computerLapTime(const char* sceneFile, float maxSeconds, int* respawns, const std::string& circuit)
 {
     RaceWorld world{headless::sceneManager()};
-    world.addTrack3();
+    if (!addCircuit(world, circuit))
+        return -1.0f;
     Car* car = world.addCar("aiCar1", new AICarBehavior(), sceneFile, Ogre::Vector3(0, 2, 0));
     const float lap = lapTime(world, car, maxSeconds, [](float) {});
     if (respawns)
@@ -232,10 +244,11 @@ float computerLapTime(const char* sceneFile, float maxSeconds, int* respawns)
     return lap;
 }
 
-float keysOnlyLapTime(const char* sceneFile, float maxSeconds, int* respawns)
+float keysOnlyLapTime(const char* sceneFile, float maxSeconds, int* respawns, const std::string& circuit)
 {
     RaceWorld world{headless::sceneManager()};
-    world.addTrack3();
+    if (!addCircuit(world, circuit))
+        return -1.0f;
     Car* car = world.addCar("userCar1", new UserCarBehavior(), sceneFile, Ogre::Vector3(0, 2, 0));
     float lap;
     {

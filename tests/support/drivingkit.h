@@ -8,6 +8,7 @@
 #include <OIS/OISKeyboard.h>
 #include <OgreVector.h>
 
+#include <string>
 #include <vector>
 
 #include "headlessrace.h"
@@ -57,12 +58,16 @@ namespace drivingkit
     template <class F>
     float lapTime(RaceWorld& world, Car* car, float maxSeconds, F everyFrame);
 
-    // Track3 alone with the computer's driver in the car of `sceneFile`:
-    // seconds from the start until all eight gates are passed; negative when
-    // not within `maxSeconds`. `respawns` gets the car's respawns.
-    float computerLapTime(const char* sceneFile, float maxSeconds = 240.0f, int* respawns = nullptr);
+    // A circuit of the game's catalogue (Track3 by default) alone with the
+    // computer's driver in the car of `sceneFile`: seconds from the start
+    // until all its gates are passed; negative when not within `maxSeconds`
+    // or when the catalogue has no such circuit. `respawns` gets the car's
+    // respawns.
+    float computerLapTime(const char* sceneFile, float maxSeconds = 240.0f, int* respawns = nullptr,
+                          const std::string& circuit = "Track3");
     // The same with KeyDriver at the keys of the player's car.
-    float keysOnlyLapTime(const char* sceneFile, float maxSeconds = 240.0f, int* respawns = nullptr);
+    float keysOnlyLapTime(const char* sceneFile, float maxSeconds = 240.0f, int* respawns = nullptr,
+                          const std::string& circuit = "Track3");
 
     // The player as a script: reads the road ahead along the track's
     // waypoints, slows for the bends it sees coming (W, nothing, or S),
