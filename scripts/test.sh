@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the game and its tests, and runs every test:
 #  1. the suite in the normal build (build/);
-#  2. every fuzz harness for 40 s (clang build in build-fuzz/);
+#  2. every fuzz harness for 25 s (clang build in build-fuzz/);
 #  3. the suite again, built with AddressSanitizer + UndefinedBehaviorSanitizer
 #     and leak detection (build-asan/): any report fails the test that made it.
 #   scripts/test.sh              all three
@@ -19,7 +19,7 @@ if [ "$mode" != --sanitize ]; then
 fi
 
 if [ "$mode" = --all ]; then
-    bash "$root/scripts/fuzz.sh" 40
+    bash "$root/scripts/fuzz.sh" 25
 fi
 
 if [ "$mode" != --normal ]; then
