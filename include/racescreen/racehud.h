@@ -93,6 +93,10 @@ public:
 
     Ogre::OverlayElement* getDot() const { return dot; }
     const std::vector<Ogre::OverlayElement*>& getRivalDots() const { return rivalDots; }
+    Ogre::OverlayElement* getGhostDot() const { return ghostDot; }
+    // The time trial's ghost on the mini-map, under every car's dot; null
+    // (no ghost, or one past its finish) hides it.
+    void placeGhostDot(const Ogre::SceneNode* ghost, unsigned windowWidth);
     const StandingsPanel& getStandingsPanel() const { return standingsPanel; }
     Ogre::Overlay*        getDotLayer() const { return dotLayer; }
 
@@ -122,5 +126,6 @@ private:
     Ogre::Overlay*          dotLayer = nullptr;      // "dotLayer", Z order 350
     Ogre::OverlayElement*   dot = nullptr;           // "dot" on the mini-map
     std::vector<Ogre::OverlayElement*> rivalDots;    // "rivalDot1".. for the computer cars, under the player's
+    Ogre::OverlayElement*   ghostDot = nullptr;      // "ghostDot", the time trial's ghost, under them all
     FrameStats              frameStats = FRAME_STATS_HIDDEN;   // what F has shown
 };

@@ -515,6 +515,8 @@ bool PlayState::frameRenderingQueued(const Ogre::FrameEvent& event)
         raceOver = true;
     }
     hud.refresh(userCar, aiCar, order, raceOver, window->getWidth(), event.timeSinceLastFrame);
+    const GhostCar& ghost = playerRun.getGhost();
+    hud.placeGhostDot(ghost.isVisible() ? ghost.getChassisNode() : nullptr, window->getWidth());
     return true;
 }
 

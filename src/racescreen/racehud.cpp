@@ -173,7 +173,10 @@ void RaceHud::create(OgreBites::TrayManager* trayManager, const CircuitDescripti
     Ogre::OverlayManager& overlays = Ogre::OverlayManager::getSingleton();
     dotLayer = overlays.create("dotLayer");
     dotLayer->setZOrder(350);
-    // The rivals' dots first, so the player's is drawn over them.
+    // The ghost's dot first, then the rivals', so the player's is drawn over them.
+    ghostDot = overlays.createOverlayElementFromTemplate("SdkTrays/GhostDot", "Panel", "ghostDot");
+    ghostDot->hide();   // placed while a ghost drives
+    dotLayer->add2D(static_cast<Ogre::OverlayContainer*>(ghostDot));
     for (int i = 1; i <= rivals; ++i)
     {
         Ogre::OverlayElement* rival =
@@ -245,6 +248,13 @@ void RaceHud::destroy()
         overlays.destroyOverlayElement(rival);
     }
     rivalDots.clear();
+    if (ghostDot)
+    {
+        if (dotLayer)
+            dotLayer->remove2D(static_cast<Ogre::OverlayContainer*>(ghostDot));
+        overlays.destroyOverlayElement(ghostDot);
+    }
+    ghostDot = nullptr;
     if (dotLayer && dot)
         dotLayer->remove2D(static_cast<Ogre::OverlayContainer*>(dot));
     if (dot)
@@ -254,6 +264,22 @@ void RaceHud::destroy()
     dot = nullptr;
     dotLayer = nullptr;
     trays = nullptr;
+}
+
+void RaceHud::placeGhostDot(const Ogre::SceneNode* ghost, unsigned windowWidth)
+{
+    if (!ghostDot)
+        return;
+    if (!ghost || !hasMapTransform || !dot->isVisible())
+    {
+        ghostDot->hide();
+        return;
+    }
+    const Ogre::Vector3 at = ghost->_getDerivedPosition();
+    const Ogre::Vector2 spot = mapTransform.dotPosition(static_cast<Ogre::Real>(windowWidth), at.x, at.z);
+    ghostDot->setPosition(spot.x + (dot->getWidth() - ghostDot->getWidth()) / 2,
+                          spot.y + (dot->getHeight() - ghostDot->getHeight()) / 2);
+    ghostDot->show();
 }
 
 void RaceHud::refresh(const Car* player, const Car* computer, const std::vector<const Car*>& order, bool decided,

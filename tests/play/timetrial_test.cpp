@@ -137,11 +137,25 @@ TEST(TimeTrial, NewRecordAndTheGhostOfTheBestRun)
         EXPECT_LT((ghost.getChassisNode()->_getDerivedPosition() - then.position).length(), 0.5f);
         EXPECT_GT((then.position - ghost.getRun().poses.front().position).length(), 1.0f);
         EXPECT_TRUE(ghost.isVisible());
+        // Its pale dot on the mini-map, where the map puts the ghost, under the player's.
+        const Ogre::OverlayElement* ghostDot = race()->getHud().getGhostDot();
+        const Ogre::OverlayElement* dot = race()->getHud().getDot();
+        EXPECT_TRUE(ghostDot->isVisible());
+        const Ogre::Vector3 at = ghost.getChassisNode()->_getDerivedPosition();
+        const Ogre::Vector2 spot = RaceHud::dotPosition(
+            1, static_cast<unsigned>(Ogre::OverlayManager::getSingleton().getViewportWidth()), at.x, at.z);
+        EXPECT_NEAR(spot.x + dot->getWidth() / 2, ghostDot->getLeft() + ghostDot->getWidth() / 2, 3.0f);
+        EXPECT_NEAR(spot.y + dot->getHeight() / 2, ghostDot->getTop() + ghostDot->getHeight() / 2, 3.0f);
         GameDriver::savePicture("timetrial_ghost.png");
         return true;
     });
     game.then([] { return raceMs() >= 2600; });
-    game.then([] { EXPECT_FALSE(race()->getPlayerRun().getGhost().isVisible()) << "the ghost stays after its finish"; return true; });
+    game.then([]
+    {
+        EXPECT_FALSE(race()->getPlayerRun().getGhost().isVisible()) << "the ghost stays after its finish";
+        EXPECT_FALSE(race()->getHud().getGhostDot()->isVisible()) << "the ghost's dot stays after its finish";
+        return true;
+    });
     drive(game, 4000);
     game.then([&]
     {

@@ -246,6 +246,14 @@ void buildEffects(const GenContext& ctx)
     rival.disc(16, 16, 12, Colour(1.0f, 0.72f, 0.1f, 1));
     rival.disc(13, 13, 5, Colour(1.0f, 0.95f, 0.7f, 1), 0.8f, 3);
     rival.save(ctx.media("general", "hud_rival_dot.png"));
+
+    // The time trial's ghost: a pale, see-through dot, as the ghost itself
+    // is a see-through car.
+    Texture ghost(32, 32, Colour(0, 0, 0, 0));
+    ghost.disc(16, 16, 15, Colour(0.05f, 0.05f, 0.08f, 0.55f), 1, 1.5f);
+    ghost.disc(16, 16, 12, Colour(0.78f, 0.9f, 1.0f, 0.7f));
+    ghost.disc(13, 13, 5, Colour(1.0f, 1.0f, 1.0f, 0.8f), 0.8f, 3);
+    ghost.save(ctx.media("general", "hud_ghost_dot.png"));
 }
 }
 
