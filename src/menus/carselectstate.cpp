@@ -82,8 +82,8 @@ CarSelectState::CarSelectState()
       carouselPlace(0), selectedCar(nullptr), carNodes{ nullptr, nullptr, nullptr },
       floor(nullptr), backdrop(nullptr),
       carRaces{ false, false, false }, carNameLabel(nullptr), characterBars{ nullptr, nullptr, nullptr },
-      shownCharacter(-1), circuitMenu(nullptr), circuitPreview(nullptr), opponentsSlider(nullptr), lapsSlider(nullptr),
-      difficultyMenu(nullptr), bestTimeLabel(nullptr), bestTimeCar(-1)
+      shownCharacter(-1), circuitMenu(nullptr), opponentsSlider(nullptr), lapsSlider(nullptr),
+      difficultyMenu(nullptr), bestTimeLabel(nullptr), bestTimeCar(-1), circuitPreview(nullptr)
 {
 }
 
