@@ -26,7 +26,12 @@ if [ "$mode" != --normal ]; then
     bash "$root/scripts/build.sh" "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DRAVELIN_SANITIZE=ON -DRAVELIN_BENCH=OFF
     # Suppressions cover Debian's uninstrumented system libraries only; each
     # is explained in its file.
-    export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:suppressions=$root/tests/sanitizers/asan.supp"
+    # intercept_tls_get_addr=0: the leak checker then does not walk the
+    # dynamic TLS of libraries loaded with dlopen. An engine restart unloads
+    # the GL render system's libraries and leaves a stale block there, which
+    # made the leak checker itself crash at exit in a window test now and
+    # then ("Tracer caught signal 11", "DTLS ... at 0x1096").
+    export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0:suppressions=$root/tests/sanitizers/asan.supp"
     export LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$root/tests/sanitizers/ubsan.supp"
     (cd "$root/build-asan" && ctest --output-on-failure -j2 --timeout 900)
