@@ -10,6 +10,7 @@
 
 class btCollisionShape;
 class btStridingMeshInterface;
+struct btTriangleInfoMap;
 
 class CollisionShape
 {
@@ -18,7 +19,8 @@ public:
     // `shape` is a compound that only moves it off the body's origin.
     CollisionShape(btCollisionShape* shape,
                    btStridingMeshInterface* meshData = nullptr,
-                   btCollisionShape* child = nullptr);
+                   btCollisionShape* child = nullptr,
+                   btTriangleInfoMap* edgeInfo = nullptr);
     ~CollisionShape();
 
     CollisionShape(const CollisionShape&) = delete;
@@ -32,4 +34,5 @@ private:
     btCollisionShape*        shape;     // owned: the shape handed to the body
     btStridingMeshInterface* meshData;  // owned: triangles of a mesh shape, or null
     btCollisionShape*        child;     // owned: fitted shape inside an offset compound, or null
+    btTriangleInfoMap*       edgeInfo;  // owned: a mesh shape's inner edges, or null
 };

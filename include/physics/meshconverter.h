@@ -30,7 +30,10 @@ public:
     // Shape builders. Each returns null (and logs why) when the mesh gives no
     // usable shape: no vertices, no triangles for the mesh shapes, or all
     // vertices in one point.
-    std::unique_ptr<CollisionShape> createTrimesh() const;
+    // `smooth`: the mesh also knows which of its edges lie inside the
+    // surface, so that a wheel rolling across one meets the surface there,
+    // not the edge.
+    std::unique_ptr<CollisionShape> createTrimesh(bool smooth = false) const;
     std::unique_ptr<CollisionShape> createConvex() const;
     std::unique_ptr<CollisionShape> createGImpact() const;
     std::unique_ptr<CollisionShape> createBox() const;

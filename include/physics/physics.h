@@ -46,7 +46,8 @@ public:
         SHAPE_GIMPACT  = 2,  // concave mesh that may move
         SHAPE_BOX      = 3,  // box fitted to the vertices
         SHAPE_SPHERE   = 4,  // sphere fitted to the vertices
-        SHAPE_CYLINDER = 5   // cylinder (along y) fitted to the vertices
+        SHAPE_CYLINDER = 5,  // cylinder (along y) fitted to the vertices
+        SHAPE_SMOOTH_TRIMESH = 6  // triangle mesh whose inner edges wheels roll over (static bodies)
     };
 
     static Physics* getSingletonPtr();

@@ -1,10 +1,11 @@
 #include "physics/collisionshape.h"
 
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <btBulletCollisionCommon.h>
 
 CollisionShape::CollisionShape(btCollisionShape* shape, btStridingMeshInterface* meshData,
-                               btCollisionShape* child)
-    : shape(shape), meshData(meshData), child(child)
+                               btCollisionShape* child, btTriangleInfoMap* edgeInfo)
+    : shape(shape), meshData(meshData), child(child), edgeInfo(edgeInfo)
 {
 }
 
@@ -14,4 +15,5 @@ CollisionShape::~CollisionShape()
     delete shape;
     delete child;
     delete meshData;
+    delete edgeInfo;
 }

@@ -4,6 +4,7 @@
 
 #include "physics/collisionshape.h"
 
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <BulletCollision/Gimpact/btGImpactShape.h>
 #include <OgreEntity.h>
 #include <OgreHardwareBufferManager.h>
@@ -187,7 +188,7 @@ std::unique_ptr<CollisionShape> MeshConverter::placeAt(btCollisionShape* shape,
 
 // ---------------------------------------------------------------- builders
 
-std::unique_ptr<CollisionShape> MeshConverter::createTrimesh() const
+std::unique_ptr<CollisionShape> MeshConverter::createTrimesh(bool smooth) const
 {
     if (!hasTriangles("triangle mesh"))
         return nullptr;
@@ -199,7 +200,16 @@ std::unique_ptr<CollisionShape> MeshConverter::createTrimesh() const
     for (size_t i = 0; i < indices.size(); i += 3)
         mesh->addTriangleIndices(indices[i], indices[i + 1], indices[i + 2]);
     btBvhTriangleMeshShape* shape = new btBvhTriangleMeshShape(mesh, true);
-    return std::unique_ptr<CollisionShape>(new CollisionShape(shape, mesh));
+    btTriangleInfoMap* edges = nullptr;
+    if (smooth)
+    {
+        // Each triangle learns the angle to its neighbours; the contact
+        // callback then bends a contact on an edge inside the surface back
+        // to the face's normal.
+        edges = new btTriangleInfoMap();
+        btGenerateInternalEdgeInfo(shape, edges);
+    }
+    return std::unique_ptr<CollisionShape>(new CollisionShape(shape, mesh, nullptr, edges));
 }
 
 std::unique_ptr<CollisionShape> MeshConverter::createGImpact() const

@@ -9,6 +9,7 @@
 #include "physics/physicseventargs.h"
 #include "physics/rigidbody.h"
 
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <OgreEntity.h>
 #include <OgreSceneNode.h>
 #include <OgreStringConverter.h>
@@ -76,12 +77,70 @@ namespace
     // its sign into Bullet's wider filter words.
     int filterBits(short value) { return static_cast<unsigned short>(value); }
 
-    bool contactAdded(btManifoldPoint&, const btCollisionObjectWrapper* wrapA, int, int,
-                      const btCollisionObjectWrapper* wrapB, int, int)
+    // Whether `wrap` is a triangle of a smooth mesh (one that knows its
+    // inner edges).
+    bool onSmoothMesh(const btCollisionObjectWrapper* wrap)
+    {
+        if (wrap->getCollisionShape()->getShapeType() != TRIANGLE_SHAPE_PROXYTYPE)
+            return false;
+        const btCollisionShape* parent = wrap->getCollisionObject()->getCollisionShape();
+        return parent->getShapeType() == TRIANGLE_MESH_SHAPE_PROXYTYPE &&
+               static_cast<const btBvhTriangleMeshShape*>(parent)->getTriangleInfoMap() != nullptr;
+    }
+
+    // A sphere (a wheel) on a smooth mesh's ground rolls on the plane of
+    // the triangle it touches, wherever on the triangle the contact lies: an
+    // edge or a corner between two nearly level triangles would otherwise
+    // push it sideways or backwards and bounce it, every few units of road.
+    // The contact becomes the sphere's distance from that plane, along the
+    // plane's normal. Walls and other steep faces keep their own contacts.
+    // `triangleIsA`: the triangle is the contact's first object.
+    bool rollOnFace(btManifoldPoint& point, const btCollisionObjectWrapper* triangleWrap,
+                    const btCollisionObjectWrapper* sphereWrap, bool triangleIsA)
+    {
+        const btScalar LEVEL_ENOUGH = 0.7f;   // face normal . up: ground, not wall
+        if (sphereWrap->getCollisionShape()->getShapeType() != SPHERE_SHAPE_PROXYTYPE || !onSmoothMesh(triangleWrap))
+            return false;
+        const btTriangleShape* triangle = static_cast<const btTriangleShape*>(triangleWrap->getCollisionShape());
+        const btTransform& at = triangleWrap->getWorldTransform();
+        const btVector3 v0 = at * triangle->m_vertices1[0], v1 = at * triangle->m_vertices1[1],
+                        v2 = at * triangle->m_vertices1[2];
+        btVector3 up = (v1 - v0).cross(v2 - v0);
+        if (up.length2() < SIMD_EPSILON)
+            return false;
+        up.normalize();
+        if (up.y() < 0)
+            up = -up;
+        if (up.y() < LEVEL_ENOUGH)
+            return false;
+        const btSphereShape* sphere = static_cast<const btSphereShape*>(sphereWrap->getCollisionShape());
+        const btVector3 centre = sphereWrap->getWorldTransform().getOrigin();
+        const btScalar radius = sphere->getRadius();
+        const btScalar height = (centre - v0).dot(up);
+        const btVector3 onSphere = centre - up * radius, onTriangle = centre - up * height;
+        const btCollisionObject* a = triangleIsA ? triangleWrap->getCollisionObject() : sphereWrap->getCollisionObject();
+        const btCollisionObject* b = triangleIsA ? sphereWrap->getCollisionObject() : triangleWrap->getCollisionObject();
+        // The normal points from the second object towards the first.
+        point.m_normalWorldOnB   = triangleIsA ? -up : up;
+        point.m_positionWorldOnA = triangleIsA ? onTriangle : onSphere;
+        point.m_positionWorldOnB = triangleIsA ? onSphere : onTriangle;
+        point.m_localPointA      = a->getWorldTransform().invXform(point.m_positionWorldOnA);
+        point.m_localPointB      = b->getWorldTransform().invXform(point.m_positionWorldOnB);
+        point.m_distance1        = height - radius;
+        return true;
+    }
+
+    bool contactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* wrapA, int partA, int indexA,
+                      const btCollisionObjectWrapper* wrapB, int partB, int indexB)
     {
         if (steppingInstance && wrapA && wrapB)
             steppingInstance->onContactAdded(wrapA->getCollisionObject(), wrapB->getCollisionObject());
-        return false;  // the contact point is not modified
+        if (wrapA && wrapB && !rollOnFace(point, wrapB, wrapA, false) && !rollOnFace(point, wrapA, wrapB, true))
+        {
+            btAdjustInternalEdgeContacts(point, wrapA, wrapB, partA, indexA);
+            btAdjustInternalEdgeContacts(point, wrapB, wrapA, partB, indexB);
+        }
+        return false;  // friction and restitution are the bodies' own
     }
 }
 
@@ -299,6 +358,7 @@ void Physics::createRigidBody(Ogre::SceneNode* node, Ogre::Real mass, bool isSta
         switch (shape)
         {
         case SHAPE_TRIMESH:  collisionShape = converter.createTrimesh();  break;
+        case SHAPE_SMOOTH_TRIMESH: collisionShape = converter.createTrimesh(true); break;
         case SHAPE_CONVEX:   collisionShape = converter.createConvex();   break;
         case SHAPE_GIMPACT:  collisionShape = converter.createGImpact();  break;
         case SHAPE_SPHERE:   collisionShape = converter.createSphere();   break;

@@ -150,3 +150,37 @@ TEST_F(PhysicsTest, WorldlessInstancesNeverHearARace)
     display->unsubscribeNow(&displayCar);
     physics->unsubscribeNow(&raceCar);
 }
+
+// A wheel launched across a ground of many small triangles: on the smooth
+// mesh it rolls as it does on one plane of two triangles; on the plain mesh
+// the triangles' edges kick it up and hold it back.
+TEST_F(PhysicsTest, AWheelRollsAcrossTheEdgesOfASmoothMesh)
+{
+    struct Run { float bounce; float speed; };
+    auto roll = [&](const char* mesh, int shape) {
+        physics->initWorld(sceneManager);
+        Ogre::SceneNode* ground = node(mesh, Ogre::Vector3::ZERO);
+        physics->addStaticBody(ground, shape, TRACK.group, TRACK.mask, true);
+        Ogre::SceneNode* wheel = node("unitbox", Ogre::Vector3(-8, 1, -6));
+        physics->addDynamicBody(wheel, 1.0f, Physics::SHAPE_SPHERE, WHEEL.group, WHEEL.mask, true);
+        for (int i = 0; i < 60; ++i)
+            physics->stepSimulation(16);
+        physics->setLinearVelocity(wheel, Ogre::Vector3(4, 0, 3).normalisedCopy(), 6.0f);
+        Run run{0.0f, 0.0f};
+        for (int i = 0; i < 120; ++i)
+        {
+            physics->stepSimulation(16);
+            run.bounce = std::max(run.bounce, std::fabs(physics->getLinearVelocity(wheel).y));
+        }
+        const Ogre::Vector3 v = physics->getLinearVelocity(wheel);
+        run.speed = Ogre::Vector2(v.x, v.z).length();
+        return run;
+    };
+    const Run plane = roll("plane", Physics::SHAPE_TRIMESH);
+    const Run smooth = roll("ground", Physics::SHAPE_SMOOTH_TRIMESH);
+    const Run plain = roll("ground", Physics::SHAPE_TRIMESH);
+    EXPECT_LT(smooth.bounce, plane.bounce + 0.02f);
+    EXPECT_NEAR(smooth.speed, plane.speed, 0.05f * plane.speed);
+    // The ground's edges do matter: the plain mesh bounces the wheel.
+    EXPECT_GT(plain.bounce, smooth.bounce + 0.1f);
+}

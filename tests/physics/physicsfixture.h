@@ -40,6 +40,7 @@ public:
         makeBoxMesh("unitbox", 0.5f, Ogre::Vector3::ZERO);
         makeBoxMesh("offsetbox", 0.5f, Ogre::Vector3(0, 2, 0));
         makeGridMesh("ground", 40, 20.0f);
+        makeGridMesh("plane", 1, 20.0f);
         Ogre::MeshManager::getSingleton().createManual("empty", Ogre::RGN_DEFAULT);
     }
     static void TearDownTestSuite()

@@ -55,6 +55,7 @@ TEST_F(PhysicsTest, ShapeCodesBuildTheirShapes)
     struct Row { int code; int bulletType; };
     const Row rows[] = {
         {Physics::SHAPE_TRIMESH,  TRIANGLE_MESH_SHAPE_PROXYTYPE},
+        {Physics::SHAPE_SMOOTH_TRIMESH, TRIANGLE_MESH_SHAPE_PROXYTYPE},
         {Physics::SHAPE_CONVEX,   CONVEX_HULL_SHAPE_PROXYTYPE},
         {Physics::SHAPE_GIMPACT,  GIMPACT_SHAPE_PROXYTYPE},
         {Physics::SHAPE_BOX,      BOX_SHAPE_PROXYTYPE},
