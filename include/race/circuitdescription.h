@@ -37,6 +37,9 @@ public:
     std::string minimapPicture() const;    // the mini-map picture
     std::string previewPicture() const;    // the menu's picture: name + "_preview.png"
 
+    // Whether the road is level and unbanked all the way round.
+    bool isLevel() const;
+
     std::string file;          // where it was read from
     std::string name;          // "Track3": names its files and the race setup's circuit
     std::string displayName;   // shown in the menu

@@ -444,6 +444,14 @@ bool CircuitDescription::read(const std::string& path, std::string& problem)
     return true;
 }
 
+bool CircuitDescription::isLevel() const
+{
+    for (const ControlPoint& p : centreLine)
+        if (p.height != 0.0f || p.bank != 0.0f)
+            return false;
+    return true;
+}
+
 std::string CircuitDescription::meshFile() const
 {
     // Track3's mesh keeps the name the game has always loaded.

@@ -206,7 +206,11 @@ void RaceWorld::addCircuit(const CircuitDescription& raced)
     entity->setCastShadows(true);
     node->attachObject(entity);
     node->translate(0, -0.1f, 0, Ogre::Node::TS_PARENT);
-    physics->addStaticBody(node, Physics::SHAPE_TRIMESH, CollisionGroups::STAGE.group, CollisionGroups::STAGE.mask, true);
+    // On a level circuit the cars drive on the floor just above the road;
+    // where the road climbs, on the circuit's own mesh, whose triangles the
+    // wheels must roll across as if the road were one surface.
+    const int shape = circuit.isLevel() ? Physics::SHAPE_TRIMESH : Physics::SHAPE_SMOOTH_TRIMESH;
+    physics->addStaticBody(node, shape, CollisionGroups::STAGE.group, CollisionGroups::STAGE.mask, true);
     addFloor();
     track->loadAll(circuit.trackFile(), circuit.pickupFile(), circuit.gateFile());
 }
