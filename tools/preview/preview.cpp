@@ -9,6 +9,8 @@
 //   ravelin_preview track <out.png> [size]      stage 1 from above, waypoints, gates, pickups
 //   ravelin_preview hud <out.png>               race view with the mini-map and dots
 //   ravelin_preview sky <out.png>
+//   ravelin_preview view <mesh> <out.png> ex ey ez ax ay az [sky material] [width height]
+//                                               the mesh (a circuit) seen from (ex, ey, ez) towards (ax, ay, az)
 // Option --gl3 (first argument) renders with GL3Plus through the shader generator.
 #include "race/maptransform.h"
 #include "xvfbdisplay.h"
@@ -394,6 +396,19 @@ int run(bool gl3, std::vector<std::string> a)
         }
         om.destroy(layer);
         trays.destroyAllWidgets();
+    }
+    else if (mode == "view")
+    {
+        Preview p(gl3, unsigned(num(10, 1280)), unsigned(num(11, 720)));
+        p.studio();
+        if (a.size() > 9)
+            p.scene->setSkyBox(true, a.at(9), 2000);
+        p.scene->getRootSceneNode()->createChildSceneNode()->attachObject(p.scene->createEntity(a.at(1)));
+        p.camera->setNearClipDistance(0.5f);
+        p.camera->setFarClipDistance(5000.0f);
+        p.camera->setFOVy(Ogre::Degree(50));
+        p.look(Vector3(num(3, 0), num(4, 10), num(5, 0)), Vector3(num(6, 0), num(7, 0), num(8, -100)));
+        p.save(a.at(2));
     }
     else if (mode == "sky")
     {
