@@ -10,6 +10,7 @@
 #include "physics/rigidbody.h"
 
 #include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
+#include <BulletCollision/CollisionShapes/btTriangleShape.h>
 #include <OgreEntity.h>
 #include <OgreSceneNode.h>
 #include <OgreStringConverter.h>
