@@ -2,6 +2,8 @@
 
 #include <Ogre.h>
 
+#include <string>
+
 namespace
 {
     struct Rank
@@ -20,6 +22,18 @@ namespace
     };
     const Ogre::ushort OTHER_TRACK_PART = 95;
 
+    // The generated circuits name their surfaces "Ravelin/Circuit/THEME/Part"
+    // and their walls "Ravelin/Circuit/wall/STYLE": the same ranks by part.
+    const char* const CIRCUIT_PREFIX = "Ravelin/Circuit/";
+    const char* const CIRCUIT_WALLS = "Ravelin/Circuit/wall/";
+    const Rank CIRCUIT_RANKS[] = {
+        {"Asphalt", 91}, {"Verge", 92}, {"Ground", 96},
+    };
+    const Ogre::ushort CIRCUIT_WALL = 93;
+    // Buildings, rocks, trees and lamps: behind the road and walls, over the
+    // ground.
+    const Ogre::ushort CIRCUIT_SCENERY = 94;
+
     // Only opaque parts move forward: a transparent one drawn early would be
     // painted over by the opaque surfaces behind it that come later.
     void rank(Ogre::SubEntity* part, Ogre::ushort priority)
@@ -37,6 +51,16 @@ Ogre::ushort DrawOrder::trackRank(const Ogre::String& materialName)
     for (const Rank& rank : TRACK_RANKS)
         if (materialName == rank.material)
             return rank.priority;
+    if (materialName.rfind(CIRCUIT_WALLS, 0) == 0)
+        return CIRCUIT_WALL;
+    if (materialName.rfind(CIRCUIT_PREFIX, 0) == 0)
+    {
+        const std::string part = materialName.substr(materialName.find_last_of('/') + 1);
+        for (const Rank& rank : CIRCUIT_RANKS)
+            if (part == rank.material)
+                return rank.priority;
+        return CIRCUIT_SCENERY;
+    }
     return OTHER_TRACK_PART;
 }
 
