@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <fstream>
+#include <string>
 
 namespace
 {
@@ -69,4 +70,13 @@ TEST_P(RenderSystems, DrawTheSameContent)
 INSTANTIATE_TEST_SUITE_P(Content, RenderSystems,
                          ::testing::Values(std::make_pair("car", "haloCar_v2.scene"),
                                            std::make_pair("car", "BrinCar_v2.scene"),
-                                           std::make_pair("hud", "")));
+                                           std::make_pair("hud", "")),
+                         // Named after what is drawn: "car_haloCar_v2", "hud".
+                         [](const ::testing::TestParamInfo<std::pair<const char*, const char*>>& info)
+                         {
+                             std::string name = info.param.first;
+                             const std::string what = info.param.second;
+                             if (!what.empty())
+                                 name += "_" + what.substr(0, what.find('.'));
+                             return name;
+                         });
