@@ -36,6 +36,13 @@ public:
     std::string minimapFile() const;       // the mini-map transform: name + ".minimap"
     std::string minimapPicture() const;    // the mini-map picture
     std::string previewPicture() const;    // the menu's picture: name + "_preview.png"
+    // Where, below the game directory, the generator puts the circuit's own
+    // media (its mesh, material script, textures, sky pictures and mini-map
+    // picture), which the race loads as a resource group of their own:
+    // "media/circuits/NAME". Track3's lie among the general media,
+    // "media/general". The preview picture is always among the general
+    // media, where the menu shows it before any race.
+    std::string mediaFolder() const;
 
     // Whether the road is level and unbanked all the way round.
     bool isLevel() const;

@@ -490,3 +490,8 @@ std::string CircuitDescription::previewPicture() const
 {
     return name + "_preview.png";
 }
+
+std::string CircuitDescription::mediaFolder() const
+{
+    return name == "Track3" ? "media/general" : "media/circuits/" + name;
+}

@@ -15,7 +15,7 @@ prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" > "$work/install.txt" 2>&1 || { cat "$work/install.txt"; fail "install failed"; }
 for f in bin/ravelin share/ravelin/config/Plugins.cfg share/ravelin/config/resources.cfg \
          share/ravelin/config/Ogre.cfg share/ravelin/test.car share/ravelin/Track3.track \
-         share/ravelin/media/car share/ravelin/media/RTShaderLib \
+         share/ravelin/media/car share/ravelin/media/RTShaderLib share/ravelin/media/circuits/Canyon/Canyon.mesh \
          share/applications/ravelin.desktop share/icons/hicolor/256x256/apps/ravelin.png; do
     [ -e "$prefix/$f" ] || fail "not installed: $f"
 done

@@ -19,13 +19,16 @@ cp -r "$source/data/." "$work/game/"
     { echo "the generator failed:"; tail -5 "$work/log"; exit 1; }
 expected="circuit left out: $work/source/data/circuits/Broken.circuit:$line: 7 gates; a lap needs 8"
 grep -qF "$expected" "$work/log" || { echo "no '$expected' in the output:"; grep AssetGen "$work/log"; exit 1; }
-if ls "$work/game" "$work/game/media/general" | grep -q '^Broken'; then
+if ls "$work/game" "$work/game/media/general" | grep -q '^Broken' || [ -e "$work/game/media/circuits/Broken" ]; then
     echo "files of the left-out circuit were written"; exit 1
 fi
 for circuit in "$source"/data/circuits/*.circuit; do
     name=$(basename "$circuit" .circuit)
+    # Track3's media among the general media, every other circuit's in a folder of its own.
+    own=("media/circuits/$name/$name.mesh" "media/circuits/$name/$name.material" "media/circuits/$name/map_${name,,}.png")
+    [ "$name" = Track3 ] && own=("media/general/testTrack3.mesh" "media/general/map_track3.png")
     for file in "$name.track" "$name.wpnlocation" "$name.chklocation" "$name.minimap" \
-                "media/general/${name}_preview.png"; do
+                "media/general/${name}_preview.png" "${own[@]}"; do
         [ -s "$work/game/$file" ] || { echo "$file was not built"; exit 1; }
     done
 done

@@ -20,4 +20,22 @@ if ! diff -r "$work/first" "$work/second" > "$work/differences"; then
     head -20 "$work/differences"
     exit 1
 fi
-echo "two runs, $(find "$work/first" -type f | wc -l) files, the same to the byte"
+# Each circuit's own folder is loaded as a resource group alone: its script
+# defines every material its mesh names, and every picture the script names
+# (other than a "$variable" of an abstract material) lies beside it.
+folders=0
+for folder in "$work/first/media/circuits"/*/; do
+    name="$(basename "$folder")"
+    script="$folder/$name.material"
+    [ -s "$folder/$name.mesh" ] && [ -s "$script" ] || { echo "$folder has no mesh or no material script"; exit 1; }
+    for material in $(strings "$folder/$name.mesh" | grep -E '^Ravelin/[A-Za-z/]+$' | sort -u); do
+        grep -qE "^(abstract )?material $material( |\$)" "$script" || { echo "$script lacks $material"; exit 1; }
+    done
+    for picture in $(sed -nE -e 's/^ *texture ([^ ]+).*/\1/p' -e 's/^ *set \$tex "([^"]+)"/\1/p' \
+                                -e 's/^ *cubic_texture (([^ ]+ ){6}).*/\1/p' "$script" | tr ' ' '\n' | grep -v '^\$' | sort -u); do
+        [ -s "$folder/$picture" ] || { echo "$folder lacks $picture, which its script names"; exit 1; }
+    done
+    folders=$((folders + 1))
+done
+[ "$folders" -ge 1 ] || { echo "no circuit has a folder of its own"; exit 1; }
+echo "two runs, $(find "$work/first" -type f | wc -l) files, the same to the byte; $folders circuit folders complete"

@@ -76,6 +76,7 @@ TEST(CircuitDescription, ReadsEveryField)
     EXPECT_EQ(d.minimapPicture(), "map_loop.png");
     EXPECT_EQ(d.previewPicture(), "Loop_preview.png");
     EXPECT_EQ(d.meshFile(), "Loop.mesh");
+    EXPECT_EQ(d.mediaFolder(), "media/circuits/Loop");
 }
 
 TEST(CircuitDescription, RefusesADamagedOneNamingLineAndWhy)
