@@ -1,8 +1,9 @@
 // CircuitCatalog: the circuits the game can race, read from the description
 // files in the game's data/circuits folder (every readable file there is a
 // circuit). A description the reader refuses is logged ("file:line: why")
-// and left out; so is one whose generated files (mesh, track files,
-// mini-map and its picture) are missing; the others stay playable. Track3 comes
+// and left out; so is one whose generated files (track files, mini-map,
+// and the mesh and map picture in its media folder) are missing; the others
+// stay playable. Track3 comes
 // first and is always there: when its description is missing or broken,
 // the catalogue falls back on Track3's own values, with which the game has
 // always raced it.
@@ -37,9 +38,10 @@ public:
     // circuit, with the list of those there are. Empty when it can.
     std::string whyNot(const std::string& name) const;
 
-    // Where the circuit's own media lie when it has a folder of its own
-    // (media/circuits/NAME below the game directory); empty when its media
-    // are among the game's general media.
+    // The path of the circuit's own media folder (its mediaFolder() below
+    // the game directory), which its race loads as a resource group of its
+    // own; empty for Track3, whose media are among the game's general
+    // media, or when the folder is not there.
     std::string mediaFolder(const CircuitDescription& circuit) const;
     // The path of one of the circuit's media files (its mesh, map or
     // preview picture): in its own folder or among the general media;

@@ -10,10 +10,9 @@
 namespace
 {
     const char* const CATALOG_SPEAKER = "CircuitCatalog";
-    // Where a circuit's media may lie, below the game directory: a folder
-    // of its own, or among the game's general media (Track3's).
-    const char* const CIRCUIT_MEDIA  = "media/circuits/";
-    const char* const GENERAL_MEDIA  = "media/general/";
+    // The game's general media, below the game directory, where Track3's
+    // media and every circuit's preview picture lie.
+    const std::string GENERAL_MEDIA = "media/general";
 
     std::unique_ptr<CircuitCatalog>& gameCatalog()
     {
@@ -105,9 +104,11 @@ std::string CircuitCatalog::missingFiles(const CircuitDescription& circuit) cons
     for (const std::string& file : { circuit.trackFile(), circuit.pickupFile(), circuit.gateFile(),
                                       circuit.minimapFile() })
         need(fs::is_regular_file(base / file), file);
-    // The preview picture only shows in the menu, which does without it.
+    // The mesh and the map picture where the race loads them from; the
+    // preview picture only shows in the menu, which does without it.
+    std::error_code error;
     for (const std::string& file : { circuit.meshFile(), circuit.minimapPicture() })
-        need(!mediaFile(circuit, file).empty(), file);
+        need(fs::is_regular_file(base / circuit.mediaFolder() / file, error), circuit.mediaFolder() + "/" + file);
     return missing;
 }
 
@@ -115,7 +116,7 @@ std::string CircuitCatalog::mediaFile(const CircuitDescription& circuit, const s
 {
     namespace fs = std::filesystem;
     std::error_code error;
-    for (const fs::path& path : { fs::path(directory) / (CIRCUIT_MEDIA + circuit.name) / file,
+    for (const fs::path& path : { fs::path(directory) / circuit.mediaFolder() / file,
                                   fs::path(directory) / GENERAL_MEDIA / file })
         if (fs::is_regular_file(path, error))
             return path.string();
@@ -153,7 +154,9 @@ std::string CircuitCatalog::whyNot(const std::string& name) const
 
 std::string CircuitCatalog::mediaFolder(const CircuitDescription& circuit) const
 {
-    const std::filesystem::path own = std::filesystem::path(directory) / (CIRCUIT_MEDIA + circuit.name);
+    if (circuit.mediaFolder() == GENERAL_MEDIA)
+        return std::string();
+    const std::filesystem::path own = std::filesystem::path(directory) / circuit.mediaFolder();
     std::error_code error;
     return std::filesystem::is_directory(own, error) ? own.string() : std::string();
 }

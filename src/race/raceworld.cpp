@@ -56,8 +56,13 @@ RaceWorld::~RaceWorld()
     delete physics;
     physics = nullptr;
     sceneManager->clearScene();
+    // The circuit's meshes and materials go with its group, once nothing of
+    // the scene uses them.
     if (!circuitGroup.empty())
+    {
         Ogre::ResourceGroupManager::getSingleton().destroyResourceGroup(circuitGroup);
+        Log::line(WORLD_SPEAKER, "destroyed the resource group " + circuitGroup);
+    }
 }
 
 std::string RaceWorld::carSceneFile(const std::string& name)
@@ -198,11 +203,13 @@ void RaceWorld::addCircuit(const CircuitDescription& raced)
         groups.createResourceGroup(circuitGroup, false);
         groups.addResourceLocation(folder, "FileSystem", circuitGroup, false);
         groups.initialiseResourceGroup(circuitGroup);
+        Log::line(WORLD_SPEAKER, "loaded the resource group " + circuitGroup + " from " + folder);
     }
 
     Ogre::SceneNode* node = sceneManager->getRootSceneNode()->createChildSceneNode(Names::TRACK_NODE);
-    Ogre::Entity* entity = circuitGroup.empty() ? sceneManager->createEntity(circuit.meshFile())
-                                                : sceneManager->createEntity(circuit.meshFile(), circuitGroup);
+    Ogre::Entity* entity = circuitGroup.empty()
+        ? sceneManager->createEntity(circuit.meshFile())
+        : sceneManager->createEntity(Ogre::MeshManager::getSingleton().load(circuit.meshFile(), circuitGroup));
     entity->setCastShadows(true);
     node->attachObject(entity);
     node->translate(0, -0.1f, 0, Ogre::Node::TS_PARENT);

@@ -91,10 +91,10 @@ float lapLength(const std::vector<Ogre::Vector3>& w)
 }
 
 // Triangles of a mesh in mesh space.
-std::vector<std::array<Ogre::Vector3, 3>> triangles(const std::string& meshName)
+std::vector<std::array<Ogre::Vector3, 3>> triangles(const std::string& meshName, const std::string& group = "General")
 {
     std::vector<std::array<Ogre::Vector3, 3>> out;
-    Ogre::MeshPtr mesh = Ogre::MeshManager::getSingleton().load(meshName, "General");
+    Ogre::MeshPtr mesh = Ogre::MeshManager::getSingleton().load(meshName, group);
     for (Ogre::SubMesh* sub : mesh->getSubMeshes())
     {
         Ogre::VertexData* vd = sub->useSharedVertices ? mesh->sharedVertexData : sub->vertexData;
@@ -298,6 +298,23 @@ protected:
     Stage stage;
 };
 
+// The resource group of a circuit's own media, as the race makes it: its
+// own folder, or the general media (Track3's).
+std::string mediaGroup(const CircuitDescription& circuit)
+{
+    if (circuit.mediaFolder() == "media/general")
+        return "General";
+    Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+    const std::string group = "Circuit/" + circuit.name;
+    if (!groups.resourceGroupExists(group))
+    {
+        groups.createResourceGroup(group, false);
+        groups.addResourceLocation(circuit.mediaFolder(), "FileSystem", group, false);
+        groups.initialiseResourceGroup(group);
+    }
+    return group;
+}
+
 std::vector<std::string> shippedCircuits()
 {
     std::vector<std::string> names;
@@ -337,7 +354,7 @@ TEST_P(CircuitFiles, GatesInLapOrderAcrossTheRoadAndPickupsOnIt)
             EXPECT_GE(stage.gates[j] - stage.gates[j - 1], n / 16) << "gate " << j;
     }
     headless::sceneManager();
-    const auto tris = triangles(circuit.meshFile());
+    const auto tris = triangles(circuit.meshFile(), mediaGroup(circuit));
     std::vector<std::array<Ogre::Vector3, 3>> walls;
     for (const auto& t : tris)
         if (std::fabs((t[1] - t[0]).crossProduct(t[2] - t[0]).normalisedCopy().y) < 0.2f)
@@ -375,7 +392,7 @@ TEST_P(CircuitFiles, GatesInLapOrderAcrossTheRoadAndPickupsOnIt)
 TEST_P(CircuitFiles, RoadUnderEveryWaypointAndTheGrid)
 {
     headless::sceneManager();
-    const auto tris = triangles(circuit.meshFile());
+    const auto tris = triangles(circuit.meshFile(), mediaGroup(circuit));
     for (size_t i = 0; i < stage.waypoints.size(); i += 2)
         EXPECT_NEAR(castRay(tris, Ogre::Ray(stage.waypoints[i] + Ogre::Vector3(0, 5, 0), Ogre::Vector3::NEGATIVE_UNIT_Y)),
                     5.0f, 0.1f)
@@ -395,7 +412,7 @@ TEST_P(CircuitFiles, MiniMapShowsTheWholeLineOnItsDrawnRoad)
     ASSERT_TRUE(transform.load(circuit.minimapFile(), error)) << error;
     headless::sceneManager();
     Ogre::Image map;
-    map.load(circuit.minimapPicture(), "General");
+    map.load(circuit.minimapPicture(), mediaGroup(circuit));
     ASSERT_EQ(map.getWidth(), 300u);
     ASSERT_EQ(map.getHeight(), 300u);
     for (size_t i = 0; i < stage.waypoints.size(); ++i)

@@ -3,11 +3,13 @@
 // a second race, with input injected through the game manager's handlers.
 #include "gamedirectory.h"
 #include "gamedriver.h"
+#include "logcapture.h"
 #include "scratchsettings.h"
 
 #include "console/ogreconsole.h"
 #include "core/gamemanager.h"
 #include "core/gamepaths.h"
+#include "core/names.h"
 #include "menus/carselectstate.h"
 #include "menus/mainmenustate.h"
 #include "menus/pausestate.h"
@@ -544,6 +546,98 @@ TEST(Race, SetupTrayChoosesTheRaceAndRemembersIt)
     game.then([&] { shows(3, 2); return true; });
     game.then([] { return GameDriver::clickWidget("Back"); });
     game.then([] { return GameDriver::top() == MainMenuState::getSingletonPtr(); });
+    quitGame(game);
+    EXPECT_TRUE(game.run());
+}
+
+// A circuit with media of its own races from its own resource group: the
+// group is there from the race's start, every part of the circuit's mesh
+// and its sky draw with that group's materials (none missing), and the
+// group goes with the race: on a restart it is made again, after the race
+// it is gone, and the next race on another circuit makes only its own.
+TEST(Race, ACircuitsOwnMediaComeAndGoWithItsRace)
+{
+    GameDriver game;
+    ScratchSettings settings;
+    std::unique_ptr<LogCapture> log;   // the engine's log, while the races run
+    Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+    auto choose = [](const std::string& name) {
+        auto* menu = dynamic_cast<OgreBites::SelectMenu*>(GameDriver::trays()->getWidget("CircuitMenu"));
+        const CircuitDescription* circuit = CircuitCatalog::game().find(name);
+        if (!menu || !circuit)
+            return false;
+        menu->selectItem(circuit->displayName);
+        return carSelect()->getSetup().circuit == name && GameDriver::clickWidget("Apply");
+    };
+    auto racesFromItsGroup = [&groups](const std::string& name) {
+        const std::string group = "Circuit/" + name;
+        EXPECT_EQ(race()->getRaceWorld()->getCircuitGroup(), group);
+        EXPECT_TRUE(groups.resourceGroupExists(group));
+        Ogre::SceneManager* scene = Ogre::Root::getSingleton().getSceneManager("ST_GENERIC");
+        auto* track = dynamic_cast<Ogre::Entity*>(scene->getSceneNode(Names::TRACK_NODE)->getAttachedObject(0));
+        ASSERT_NE(track, nullptr);
+        EXPECT_EQ(track->getMesh()->getGroup(), group);
+        for (Ogre::SubEntity* part : track->getSubEntities())
+        {
+            EXPECT_EQ(part->getMaterial()->getName(), part->getSubMesh()->getMaterialName());
+            EXPECT_EQ(part->getMaterial()->getGroup(), group) << part->getMaterial()->getName();
+        }
+        const std::string& sky = race()->getRaceWorld()->getCircuit()->skyMaterial;
+        EXPECT_TRUE(Ogre::MaterialManager::getSingleton().resourceExists(sky, group)) << sky;
+    };
+
+    game.then([&] { log.reset(new LogCapture());
+                    return GameDriver::top() == MainMenuState::getSingletonPtr() && GameDriver::clickWidget("Start"); });
+    game.then([&] { return GameDriver::top() == carSelect() && game.framesInStep() >= 10; });
+    game.then([&] { return choose("Docklands"); });
+    game.then([] { return GameDriver::top() == race() && race()->getRaceWorld() != nullptr; });
+    game.then([&]
+    {
+        if (game.framesInStep() < 10)   // drawn, so every material and texture has loaded
+            return false;
+        racesFromItsGroup("Docklands");
+        EXPECT_EQ(1, log->containing("[RaceWorld] loaded the resource group Circuit/Docklands from ")) << log->all();
+        race()->restartRace();
+        return true;
+    });
+    game.then([] { return GameDriver::top() == race() && race()->getRaceWorld() != nullptr; });
+    game.then([&]
+    {
+        if (game.framesInStep() < 10)
+            return false;
+        racesFromItsGroup("Docklands");
+        EXPECT_EQ(1, log->containing("[RaceWorld] destroyed the resource group Circuit/Docklands")) << log->all();
+        return true;
+    });
+    quitRace(game);
+    game.then([&]
+    {
+        EXPECT_FALSE(groups.resourceGroupExists("Circuit/Docklands"));
+        EXPECT_EQ(2, log->containing("[RaceWorld] destroyed the resource group Circuit/Docklands")) << log->all();
+        return GameDriver::clickWidget("Start");
+    });
+    game.then([&] { return GameDriver::top() == carSelect() && game.framesInStep() >= 10; });
+    game.then([&] { return choose("Canyon"); });
+    game.then([] { return GameDriver::top() == race() && race()->getRaceWorld() != nullptr; });
+    game.then([&]
+    {
+        if (game.framesInStep() < 10)
+            return false;
+        racesFromItsGroup("Canyon");
+        EXPECT_FALSE(groups.resourceGroupExists("Circuit/Docklands"));
+        return true;
+    });
+    quitRace(game);
+    game.then([&]
+    {
+        EXPECT_FALSE(groups.resourceGroupExists("Circuit/Canyon"));
+        // Nothing the circuits' meshes, materials or textures name was missing.
+        EXPECT_EQ(0, log->containing("Can't assign material")) << log->all();
+        EXPECT_EQ(0, log->containing("Cannot locate resource")) << log->all();
+        EXPECT_EQ(0, log->containing("Could not find material")) << log->all();
+        log.reset();
+        return true;
+    });
     quitGame(game);
     EXPECT_TRUE(game.run());
 }

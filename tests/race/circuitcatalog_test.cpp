@@ -69,3 +69,37 @@ TEST(CircuitCatalog, Track3StaysWithoutItsDescription)
     EXPECT_NE(catalog.whyNot("Nowhere").find("no circuit is called \"Nowhere\" (there are Track3)"),
               std::string::npos);
 }
+
+// A circuit's mesh is looked for in its own media folder, where its race
+// loads it from: a folder without it leaves the circuit out, with the file
+// named, and the others stay.
+TEST(CircuitCatalog, ACircuitWhoseFolderLacksItsMeshIsLeftOut)
+{
+    namespace fs = std::filesystem;
+    CircuitCatalog shipped;
+    shipped.load(RAVELIN_GAME_DIR);
+    const CircuitDescription* docklands = shipped.find("Docklands");
+    ASSERT_NE(docklands, nullptr);
+    GameDirectory directory;
+    // The game's circuit folders, Docklands' rebuilt without its mesh.
+    const fs::path circuits = fs::path(directory.path()) / "media" / "circuits";
+    const fs::path built = fs::read_symlink(circuits);
+    fs::remove(circuits);
+    fs::create_directory(circuits);
+    for (const fs::directory_entry& folder : fs::directory_iterator(built))
+        if (folder.path().filename() != "Docklands")
+            fs::create_directory_symlink(folder.path(), circuits / folder.path().filename());
+    fs::create_directory(circuits / "Docklands");
+    for (const fs::directory_entry& file : fs::directory_iterator(built / "Docklands"))
+        if (file.path().filename() != docklands->meshFile())
+            fs::create_symlink(file.path(), circuits / "Docklands" / file.path().filename());
+
+    LogCapture log;
+    CircuitCatalog catalog;
+    catalog.load(directory.path());
+    EXPECT_EQ(catalog.find("Docklands"), nullptr);
+    EXPECT_EQ(catalog.names().size(), shipped.names().size() - 1);
+    const std::string reason = "its generated files are missing: media/circuits/Docklands/Docklands.mesh";
+    EXPECT_NE(catalog.whyNot("Docklands").find(reason), std::string::npos) << catalog.whyNot("Docklands");
+    EXPECT_EQ(log.containing(reason), 1) << log.all();
+}

@@ -147,6 +147,38 @@ struct Preview
         scene->setSkyBox(true, "Examples/MorningSkyBox", 200);
     }
 
+    // A mesh of the game's, from the resource group it lies in: a circuit's
+    // own folder (media/circuits/NAME for NAME.mesh) is made a group of its
+    // own, as the race makes it, whose materials the circuit's mesh and sky
+    // draw with.
+    Ogre::Entity* gameMesh(const std::string& mesh)
+    {
+        Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+        const std::string name = mesh.substr(0, mesh.rfind('.'));
+        const std::string folder = "media/circuits/" + name;
+        std::string group = Ogre::RGN_AUTODETECT;
+        if (std::ifstream(folder + "/" + mesh).good())
+        {
+            group = "Circuit/" + name;
+            if (!groups.resourceGroupExists(group))
+            {
+                groups.createResourceGroup(group, false);
+                groups.addResourceLocation(folder, "FileSystem", group, false);
+                groups.initialiseResourceGroup(group);
+            }
+        }
+        return scene->createEntity(Ogre::MeshManager::getSingleton().load(mesh, group));
+    }
+
+    // A sky material: the circuit group's of the mesh shown when it has one.
+    void sky(const std::string& material, const Ogre::Entity* shown, Ogre::Real distance)
+    {
+        std::string group = Ogre::RGN_DEFAULT;
+        if (shown && Ogre::MaterialManager::getSingleton().resourceExists(material, shown->getMesh()->getGroup()))
+            group = shown->getMesh()->getGroup();
+        scene->setSkyBox(true, material, distance, true, Ogre::Quaternion::IDENTITY, group);
+    }
+
     void ground(const std::string& material, float size, float y)
     {
         Ogre::Plane plane(Vector3::UNIT_Y, 0);
@@ -262,7 +294,7 @@ int run(bool gl3, std::vector<std::string> a)
         float radius = 3;
         if (mode == "mesh")
         {
-            Ogre::Entity* e = p.scene->createEntity(a.at(1));
+            Ogre::Entity* e = p.gameMesh(a.at(1));
             n->attachObject(e);
             radius = e->getBoundingRadius();
             n->setPosition(-e->getBoundingBox().getCenter());
@@ -401,9 +433,10 @@ int run(bool gl3, std::vector<std::string> a)
     {
         Preview p(gl3, unsigned(num(10, 1280)), unsigned(num(11, 720)));
         p.studio();
+        Ogre::Entity* shown = p.gameMesh(a.at(1));
+        p.scene->getRootSceneNode()->createChildSceneNode()->attachObject(shown);
         if (a.size() > 9)
-            p.scene->setSkyBox(true, a.at(9), 2000);
-        p.scene->getRootSceneNode()->createChildSceneNode()->attachObject(p.scene->createEntity(a.at(1)));
+            p.sky(a.at(9), shown, 2000);
         p.camera->setNearClipDistance(0.5f);
         p.camera->setFarClipDistance(5000.0f);
         p.camera->setFOVy(Ogre::Degree(50));
