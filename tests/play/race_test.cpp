@@ -560,7 +560,9 @@ TEST(Race, ACircuitsOwnMediaComeAndGoWithItsRace)
     GameDriver game;
     ScratchSettings settings;
     std::unique_ptr<LogCapture> log;   // the engine's log, while the races run
-    Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
+    auto hasGroup = [](const std::string& group) {   // the engine is made when the game runs
+        return Ogre::ResourceGroupManager::getSingleton().resourceGroupExists(group);
+    };
     auto choose = [](const std::string& name) {
         auto* menu = dynamic_cast<OgreBites::SelectMenu*>(GameDriver::trays()->getWidget("CircuitMenu"));
         const CircuitDescription* circuit = CircuitCatalog::game().find(name);
@@ -569,10 +571,10 @@ TEST(Race, ACircuitsOwnMediaComeAndGoWithItsRace)
         menu->selectItem(circuit->displayName);
         return carSelect()->getSetup().circuit == name && GameDriver::clickWidget("Apply");
     };
-    auto racesFromItsGroup = [&groups](const std::string& name) {
+    auto racesFromItsGroup = [&hasGroup](const std::string& name) {
         const std::string group = "Circuit/" + name;
         EXPECT_EQ(race()->getRaceWorld()->getCircuitGroup(), group);
-        EXPECT_TRUE(groups.resourceGroupExists(group));
+        EXPECT_TRUE(hasGroup(group));
         Ogre::SceneManager* scene = Ogre::Root::getSingleton().getSceneManager("ST_GENERIC");
         auto* track = dynamic_cast<Ogre::Entity*>(scene->getSceneNode(Names::TRACK_NODE)->getAttachedObject(0));
         ASSERT_NE(track, nullptr);
@@ -612,7 +614,7 @@ TEST(Race, ACircuitsOwnMediaComeAndGoWithItsRace)
     quitRace(game);
     game.then([&]
     {
-        EXPECT_FALSE(groups.resourceGroupExists("Circuit/Docklands"));
+        EXPECT_FALSE(hasGroup("Circuit/Docklands"));
         EXPECT_EQ(2, log->containing("[RaceWorld] destroyed the resource group Circuit/Docklands")) << log->all();
         return GameDriver::clickWidget("Start");
     });
@@ -624,13 +626,13 @@ TEST(Race, ACircuitsOwnMediaComeAndGoWithItsRace)
         if (game.framesInStep() < 10)
             return false;
         racesFromItsGroup("Canyon");
-        EXPECT_FALSE(groups.resourceGroupExists("Circuit/Docklands"));
+        EXPECT_FALSE(hasGroup("Circuit/Docklands"));
         return true;
     });
     quitRace(game);
     game.then([&]
     {
-        EXPECT_FALSE(groups.resourceGroupExists("Circuit/Canyon"));
+        EXPECT_FALSE(hasGroup("Circuit/Canyon"));
         // Nothing the circuits' meshes, materials or textures name was missing.
         EXPECT_EQ(0, log->containing("Can't assign material")) << log->all();
         EXPECT_EQ(0, log->containing("Cannot locate resource")) << log->all();
