@@ -43,6 +43,9 @@ public:
     // "media/general". The preview picture is always among the general
     // media, where the menu shows it before any race.
     std::string mediaFolder() const;
+    // The resource group a race loads a circuit's own media folder into:
+    // "Circuit/NAME".
+    std::string mediaGroup() const;
 
     // Whether the road is level and unbanked all the way round.
     bool isLevel() const;

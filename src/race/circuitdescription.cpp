@@ -495,3 +495,8 @@ std::string CircuitDescription::mediaFolder() const
 {
     return name == "Track3" ? "media/general" : "media/circuits/" + name;
 }
+
+std::string CircuitDescription::mediaGroup() const
+{
+    return "Circuit/" + name;
+}

@@ -197,7 +197,7 @@ void RaceWorld::addCircuit(const CircuitDescription& raced)
     if (!folder.empty())
     {
         Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
-        circuitGroup = "Circuit/" + circuit.name;
+        circuitGroup = circuit.mediaGroup();
         if (groups.resourceGroupExists(circuitGroup))
             groups.destroyResourceGroup(circuitGroup);
         groups.createResourceGroup(circuitGroup, false);

@@ -305,7 +305,7 @@ std::string mediaGroup(const CircuitDescription& circuit)
     if (circuit.mediaFolder() == "media/general")
         return "General";
     Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
-    const std::string group = "Circuit/" + circuit.name;
+    const std::string group = circuit.mediaGroup();
     if (!groups.resourceGroupExists(group))
     {
         groups.createResourceGroup(group, false);

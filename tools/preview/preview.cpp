@@ -12,6 +12,7 @@
 //   ravelin_preview view <mesh> <out.png> ex ey ez ax ay az [sky material] [width height]
 //                                               the mesh (a circuit) seen from (ex, ey, ez) towards (ax, ay, az)
 // Option --gl3 (first argument) renders with GL3Plus through the shader generator.
+#include "race/circuitdescription.h"
 #include "race/maptransform.h"
 #include "xvfbdisplay.h"
 
@@ -154,12 +155,13 @@ struct Preview
     Ogre::Entity* gameMesh(const std::string& mesh)
     {
         Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
-        const std::string name = mesh.substr(0, mesh.rfind('.'));
-        const std::string folder = "media/circuits/" + name;
+        CircuitDescription circuit;
+        circuit.name = mesh.substr(0, mesh.rfind('.'));
+        const std::string folder = circuit.mediaFolder();
         std::string group = Ogre::RGN_AUTODETECT;
-        if (std::ifstream(folder + "/" + mesh).good())
+        if (folder != "media/general" && std::ifstream(folder + "/" + mesh).good())
         {
-            group = "Circuit/" + name;
+            group = circuit.mediaGroup();
             if (!groups.resourceGroupExists(group))
             {
                 groups.createResourceGroup(group, false);
