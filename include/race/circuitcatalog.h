@@ -3,10 +3,9 @@
 // circuit). A description the reader refuses is logged ("file:line: why")
 // and left out; so is one whose generated files (track files, mini-map,
 // and the mesh and map picture in its media folder) are missing; the others
-// stay playable. Track3 comes
-// first and is always there: when its description is missing or broken,
-// the catalogue falls back on Track3's own values, with which the game has
-// always raced it.
+// stay playable. Track3 comes first and is always there: when its
+// description is missing or broken, the catalogue falls back on Track3's
+// own values, with which the game has always raced it.
 //
 // The game's catalogue (game()) is read once, from the working directory
 // (the game directory), on first use; tests read their own with load().
