@@ -10,6 +10,9 @@
 //                                  ("all": every one), the computer's lap in
 //                                  each car and the keys-only laps, each
 //                                  against the computer's lap in its own car
+//   bench_balance --levels CIRCUIT...  the computer's lap in each car at
+//                                  each level (Easy, Normal, Hard), with its
+//                                  respawns
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -63,17 +66,49 @@ namespace
             }
         }
     }
+
+    void levelLaps(const std::vector<std::string>& circuits)
+    {
+        const RaceSetup::Difficulty levels[] = { RaceSetup::EASY, RaceSetup::NORMAL, RaceSetup::HARD };
+        std::printf("| Circuit | Car | Easy | Normal | Hard |\n|---|---|---|---|---|\n");
+        for (const std::string& circuit : circuits)
+            for (const char* sceneFile : ALL_CARS)
+            {
+                std::string row = "| " + circuit + " | " + sceneFile + " |";
+                for (RaceSetup::Difficulty level : levels)
+                {
+                    int respawns = 0;
+                    const float lap = computerLapTime(sceneFile, 300.0f, &respawns, circuit, level);
+                    char cell[48];
+                    if (lap < 0.0f)
+                        std::snprintf(cell, sizeof(cell), " no lap (%d) |", respawns);
+                    else
+                        std::snprintf(cell, sizeof(cell), " %.1f s (%d) |", lap, respawns);
+                    row += cell;
+                }
+                std::printf("%s\n", row.c_str());
+            }
+    }
 }
 
 int main(int argc, char** argv)
 {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);   // each row shows as it is measured, piped or not
+    const bool levels = argc > 1 && std::string(argv[1]) == "--levels";
+    if (levels)
+    {
+        --argc;
+        ++argv;
+    }
     if (argc > 1)
     {
         std::vector<std::string> circuits(argv + 1, argv + argc);
         if (circuits.size() == 1 && circuits[0] == "all")
             circuits = CircuitCatalog::game().names();
-        circuitLaps(circuits);
+        if (levels)
+            levelLaps(circuits);
+        else
+            circuitLaps(circuits);
         headless::shutdown();
         return 0;
     }

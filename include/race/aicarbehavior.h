@@ -3,7 +3,9 @@
 // it), picks the throttle from the heading error, resets the car onto the
 // path when it is stuck, and runs its weapon. Owns its AIWeaponBehavior.
 // Its DriverProfile (the game's own driver unless set) shapes the speed
-// plan, the braking, the line, the reaction, boosting and the weapon; a
+// plan, the braking, the line, the reaction, boosting and the weapon; on a
+// circuit with a speed plan of its own every driver also slows in time for
+// the bends that plan sees coming; a
 // driver with racecraft also keeps clear of the cars around it and takes an
 // ammunition box on its way when it runs low.
 #pragma once
@@ -73,8 +75,12 @@ private:
     void resetOntoPath();
     // Boost while the road ahead runs straight and the car points down it.
     void boostOnStraights(float diffDegrees);
-    // The speed the bends ahead allow from here (the profile's speed plan).
-    float plannedSpeed() const;
+    // The speed the bends ahead allow from here, taken with a sideways pull
+    // of `grip` after slowing at `braking` (units/s^2) on the way.
+    float plannedSpeed(float grip, float braking) const;
+    // Whether the car is faster than its driver's speed plan or the
+    // circuit's allows here.
+    bool overPlan() const;
     // Keeps the gap to a car ahead on our line (less throttle) and, at the
     // start, does not steer towards a car alongside.
     void keepClear(float& steer, float& throttle) const;

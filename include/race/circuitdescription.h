@@ -74,6 +74,9 @@ public:
     std::vector<float> gates;
     std::vector<float> pickups;
     float waypointSpacing = 18.0f;   // of the ".track" file's waypoints
+    // The sideways pull (units/s^2) the computer's drivers plan the bends
+    // with; 0 (no "corner_grip" line): they take them by heading error alone.
+    float cornerGrip = 0.0f;
     float pathWidth = 5.0f;          // the ".track" file's "width": tolerance off the path
 
     // The mini-map's frame: pixels from the window's right edge and top to

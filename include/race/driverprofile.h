@@ -26,7 +26,9 @@ struct DriverProfile
     float fireRange      = 60.0f;  // an aggressive driver attacks rivals nearer than this (units)
     float cornerGrip     = 0.0f;   // a speed plan from the bends ahead: the sideways pull (units/s^2)
                                    // it takes them with; 0: throttle from the heading error alone
-    float planBrake      = 6.0f;   // the slowing (units/s^2) that plan counts on before a bend
+    float planBrake      = 2.5f;   // the slowing (units/s^2) a speed plan (its own or the circuit's)
+                                   // counts on before a bend: a little under what the cars' hard
+                                   // brake gives them from speed
     bool  racecraft      = false;  // keeps a gap to the car ahead, never steers into one alongside at
                                    // the start, and takes an ammunition box on its way when low
 

@@ -48,6 +48,13 @@ public:
     // the cars are made.
     std::string raceProblem(bool gates) const;
 
+    // The sideways pull (units/s^2) the computer's drivers take this
+    // circuit's bends with: each slows in time for the bends ahead so as to
+    // take them no faster. 0 (the default): they take the bends by the
+    // heading error alone.
+    float getCornerGrip() const { return cornerGrip; }
+    void  setCornerGrip(float grip) { cornerGrip = grip; }
+
     // i += 1, wrapping to 0 after the last waypoint.
     void advance(int& i) const;
     // The point at path distance `distance` from waypoint `start` along the
@@ -65,6 +72,7 @@ private:
     std::vector<int>           weaponIndices;      // waypoint indices of the pickups, file order
     std::vector<int>           checkpointIndices;  // waypoint indices of the gates, file order
     int                        waypointCount;      // waypoints read
+    float                      cornerGrip;         // the computer's planned sideways pull; 0: no plan
     std::string                trackFile;          // the last ".track" file read, for messages
     std::string                checkpointFile;     // the last ".chklocation" file read
     int                        skippedWaypoints;   // "wp" lines that gave no usable position

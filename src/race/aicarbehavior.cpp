@@ -193,7 +193,9 @@ void AICarBehavior::drive(unsigned long elapsedMs)
 
     if (profile == DriverProfile())
     {
-        const float throttle = throttleFor(diff, car->speed);
+        float throttle = throttleFor(diff, car->speed);
+        if (throttle > 0.0f && overPlan())
+            throttle = Tuning::get(Tuning::AI_BRAKE_THROTTLE) * PLAN_BRAKE;
         controller->steer(car, diff * STEER_PER_DEG);
         controller->drive(car, car->getPower() * throttle);
     }
@@ -205,7 +207,7 @@ void AICarBehavior::drive(unsigned long elapsedMs)
         {
             sinceDecisionMs = 0;
             heldThrottle = throttleFor(diff, car->speed, profile);
-            if (profile.cornerGrip > 0.0f && heldThrottle > 0.0f && car->speed > plannedSpeed())
+            if (heldThrottle > 0.0f && overPlan())
                 heldThrottle = Tuning::get(Tuning::AI_BRAKE_THROTTLE) * PLAN_BRAKE;
             heldSteer = diff * STEER_PER_DEG;
         }
@@ -244,12 +246,23 @@ void AICarBehavior::boostOnStraights(float diffDegrees)
         car->toggleBoost();
 }
 
-float AICarBehavior::plannedSpeed() const
+bool AICarBehavior::overPlan() const
+{
+    // The driver's own plan, and the circuit's where it has one: whichever
+    // asks for the lower speed.
+    const float circuitGrip = track->getCornerGrip();
+    return (profile.cornerGrip > 0.0f && car->speed > plannedSpeed(profile.cornerGrip, profile.planBrake)) ||
+           (circuitGrip > 0.0f && car->speed > plannedSpeed(circuitGrip, profile.planBrake));
+}
+
+float AICarBehavior::plannedSpeed(float grip, float braking) const
 {
     // Each waypoint ahead allows the speed its bend (the circle through it
     // and its neighbours) takes with the planned pull, plus what braking
     // sheds on the way there.
-    const float PLAN_AHEAD = 120.0f;   // bends further than this are not yet looked at (units)
+    // Bends further than this are not yet looked at (units): enough for
+    // braking from 35 units/s.
+    const float PLAN_AHEAD = std::max(120.0f, 35.0f * 35.0f / (2.0f * braking));
     auto flat = [](Ogre::Vector3 v) { v.y = 0.0f; return v; };
     float allowed = 1e9f;
     float distance = flat(track->getWaypoint(nextWaypoint) - position).length();
@@ -266,8 +279,7 @@ float AICarBehavior::plannedSpeed() const
             const Ogre::Vector3 u = b - a, v = c - b;
             const float curvature = 2.0f * std::fabs(u.x * v.z - u.z * v.x) / (ab * bc * ca);
             if (curvature > 1e-5f)
-                allowed = std::min(allowed, std::sqrt(profile.cornerGrip / curvature +
-                                                      2.0f * profile.planBrake * distance));
+                allowed = std::min(allowed, std::sqrt(grip / curvature + 2.0f * braking * distance));
         }
         if (bc < 1e-3f && at == currentWaypoint)
             break;

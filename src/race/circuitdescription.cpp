@@ -228,7 +228,8 @@ bool CircuitDescription::read(const std::string& path, std::string& problem)
             if (ok)
                 (key == "walls" ? d.wallStyle : key == "theme" ? d.theme : d.skyMaterial) = values[0];
         }
-        else if (key == "road" || key == "runoff" || key == "waypoint_spacing" || key == "path_width")
+        else if (key == "road" || key == "runoff" || key == "waypoint_spacing" || key == "path_width" ||
+                 key == "corner_grip")
         {
             ok = once() && numbers(1, 1, v);
             const float least = key == "runoff" ? 0.0f : key == "road" ? 6.0f : 1.0f;
@@ -239,7 +240,8 @@ bool CircuitDescription::read(const std::string& path, std::string& problem)
             }
             if (ok)
                 (key == "road" ? d.roadWidth : key == "runoff" ? d.runOff
-                 : key == "waypoint_spacing" ? d.waypointSpacing : d.pathWidth) = v[0];
+                 : key == "waypoint_spacing" ? d.waypointSpacing
+                 : key == "corner_grip" ? d.cornerGrip : d.pathWidth) = v[0];
         }
         else if (key == "ambient" || key == "sun" || key == "fog")
         {

@@ -53,7 +53,7 @@ DriverProfile DriverProfile::forLevel(RaceSetup::Difficulty level, bool aggressi
         // always on the attack.
         profile.aggressive = true;
         profile.brakeDegrees = 10.0f;
-        profile.cornerGrip = 5.0f;
+        profile.cornerGrip = 9.0f;
         profile.easeDegrees = 8.0f;
         profile.turnThrottle = 0.3f;
         profile.aimSpread = 0.005f;

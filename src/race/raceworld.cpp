@@ -220,6 +220,7 @@ void RaceWorld::addCircuit(const CircuitDescription& raced)
     physics->addStaticBody(node, shape, CollisionGroups::STAGE.group, CollisionGroups::STAGE.mask, true);
     addFloor();
     track->loadAll(circuit.trackFile(), circuit.pickupFile(), circuit.gateFile());
+    track->setCornerGrip(circuit.cornerGrip);
 }
 
 Ogre::Vector3 RaceWorld::onStart(const Ogre::Vector3& place) const

@@ -33,7 +33,7 @@ namespace
 }
 
 TrackData::TrackData()
-    : width(0.0f), widthSq(0.0f), waypointCount(0), skippedWaypoints(0), firstSkippedLine(0)
+    : width(0.0f), widthSq(0.0f), waypointCount(0), cornerGrip(0.0f), skippedWaypoints(0), firstSkippedLine(0)
 {
 }
 

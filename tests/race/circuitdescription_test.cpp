@@ -55,8 +55,9 @@ TEST(CircuitDescription, ReadsEveryField)
     ScratchDir dir;
     CircuitDescription d;
     std::string problem;
-    ASSERT_TRUE(d.read(written(dir, GOOD), problem)) << problem;
+    ASSERT_TRUE(d.read(written(dir, std::string(GOOD) + "corner_grip 5.5\n"), problem)) << problem;
     EXPECT_EQ(d.name, "Loop");
+    EXPECT_EQ(d.cornerGrip, 5.5f);
     EXPECT_EQ(d.displayName, "The Loop");
     EXPECT_EQ(d.theme, "canyon");
     EXPECT_EQ(d.wallStyle, "rock");
@@ -77,6 +78,10 @@ TEST(CircuitDescription, ReadsEveryField)
     EXPECT_EQ(d.previewPicture(), "Loop_preview.png");
     EXPECT_EQ(d.meshFile(), "Loop.mesh");
     EXPECT_EQ(d.mediaFolder(), "media/circuits/Loop");
+
+    // Without a speed plan of its own the drivers take the bends by heading.
+    ASSERT_TRUE(d.read(written(dir, GOOD), problem)) << problem;
+    EXPECT_EQ(d.cornerGrip, 0.0f);
 }
 
 TEST(CircuitDescription, RefusesADamagedOneNamingLineAndWhy)
@@ -92,6 +97,7 @@ TEST(CircuitDescription, RefusesADamagedOneNamingLineAndWhy)
         {"missing field", replaced(good, "theme canyon\n", ""), 19, "no 'theme' field"},
         {"unknown field", replaced(good, "road 14", "raod 14"), 11, "unknown field 'raod'"},
         {"field twice", good + "road 12\n", 21, "'road' is given again (first on line 11)"},
+        {"no grip", good + "corner_grip 0\n", 21, "'corner_grip' is 0, not between 1 and 60"},
         {"not a number", replaced(good, "runoff 3", "runoff three"), 12, "'three' is not a number"},
         {"too few numbers", replaced(good, "ambient 0.5 0.5 0.5", "ambient 0.5 0.5"), 7, "wants 3 numbers"},
         {"colour out of range", replaced(good, "sun 1 0.9", "sun 2 0.9"), 8, "from 0 to 1"},

@@ -1,6 +1,7 @@
 // Driving feel, headless: the game's cars at their top speed on W survive
 // the player's sharp inputs, drive the same at any frame rate, lap Track3
-// with the player's keys alone, and none laps far behind the others.
+// with the player's keys alone, none laps far behind the others, and the
+// computer laps every circuit of the game.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include "race/car.h"
 #include "race/carcontroller.h"
 #include "race/carroster.h"
+#include "race/circuitcatalog.h"
 #include "race/trackdata.h"
 #include "race/usercarbehavior.h"
 
@@ -368,4 +370,23 @@ TEST(Balance, ComputerDrivenLapsOfEveryCarLieWithinFivePercent)
         slowest = std::max(slowest, lap);
     }
     EXPECT_LE(slowest, 1.05f * fastest) << "fastest " << fastest << " s, slowest " << slowest << " s";
+}
+
+// Every circuit of the game is one the computer can drive: alone from the
+// start, in each of the four cars and at each level, it passes every gate
+// without once being put back on the road. The circuits other than Track3
+// have bends the heading error alone takes too fast; their speed plans
+// are what this holds.
+TEST(Circuits, TheComputerLapsEachInEveryCarAtEveryLevelWithoutARespawn)
+{
+    for (const std::string& circuit : CircuitCatalog::game().names())
+        for (RaceSetup::Difficulty level : { RaceSetup::EASY, RaceSetup::NORMAL, RaceSetup::HARD })
+            for (const char* sceneFile : ALL_CARS)
+            {
+                SCOPED_TRACE(circuit + " " + RaceSetup::difficultyName(level) + " " + sceneFile);
+                int respawns = 0;
+                const float lap = computerLapTime(sceneFile, 300.0f, &respawns, circuit, level);
+                EXPECT_GT(lap, 0.0f) << "not through all eight gates";
+                EXPECT_EQ(0, respawns);
+            }
 }

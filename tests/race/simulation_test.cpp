@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include <OIS/OISKeyboard.h>
@@ -291,6 +292,8 @@ TEST(RaceSimulation, EasyLapsSlowerThanNormalSlowerThanHard)
             world.step();
         ASSERT_TRUE(car->isFinished());
         finish[level] = car->getLedger().getFinishTime();
+        std::printf("[ levels    ] %-6s two laps alone %6.2f s\n", RaceSetup::difficultyName(levels[level]),
+                    finish[level]);
     }
     EXPECT_GT(finish[0], finish[1]);
     EXPECT_GT(finish[1], finish[2]);

@@ -232,12 +232,15 @@ static bool addCircuit(RaceWorld& world, const std::string& name)
     return true;
 }
 
-float computerLapTime(const char* sceneFile, float maxSeconds, int* respawns, const std::string& circuit)
+float computerLapTime(const char* sceneFile, float maxSeconds, int* respawns, const std::string& circuit,
+                      RaceSetup::Difficulty level)
 {
     RaceWorld world{headless::sceneManager()};
     if (!addCircuit(world, circuit))
         return -1.0f;
-    Car* car = world.addCar("aiCar1", new AICarBehavior(), sceneFile, Ogre::Vector3(0, 2, 0));
+    AICarBehavior* driver = new AICarBehavior();
+    driver->setProfile(DriverProfile::forLevel(level, false));
+    Car* car = world.addCar("aiCar1", driver, sceneFile, Ogre::Vector3(0, 2, 0));
     const float lap = lapTime(world, car, maxSeconds, [](float) {});
     if (respawns)
         *respawns = car->getRespawnCount();

@@ -13,6 +13,7 @@
 
 #include "headlessrace.h"
 #include "race/car.h"
+#include "race/racesetup.h"
 
 class TrackData;
 
@@ -62,9 +63,9 @@ namespace drivingkit
     // computer's driver in the car of `sceneFile`: seconds from the start
     // until all its gates are passed; negative when not within `maxSeconds`
     // or when the catalogue has no such circuit. `respawns` gets the car's
-    // respawns.
+    // respawns. `level` picks the driver (Normal: the game's own).
     float computerLapTime(const char* sceneFile, float maxSeconds = 240.0f, int* respawns = nullptr,
-                          const std::string& circuit = "Track3");
+                          const std::string& circuit = "Track3", RaceSetup::Difficulty level = RaceSetup::NORMAL);
     // The same with KeyDriver at the keys of the player's car.
     float keysOnlyLapTime(const char* sceneFile, float maxSeconds = 240.0f, int* respawns = nullptr,
                           const std::string& circuit = "Track3");
