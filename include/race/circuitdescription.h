@@ -46,6 +46,9 @@ public:
     // The resource group a race loads a circuit's own media folder into:
     // "Circuit/NAME".
     std::string mediaGroup() const;
+    // Whether the circuit's media lie in a folder of their own; false for
+    // Track3, whose lie among the general media.
+    bool hasOwnMedia() const;
 
     // Whether the road is level and unbanked all the way round.
     bool isLevel() const;
@@ -101,5 +104,8 @@ public:
     float sceneryZ1 = 0.0f;
 
     static const int GATE_COUNT = 8;              // the gates a lap needs, one bit each
+    // The game's general media, below the game directory: Track3's media
+    // and every circuit's preview picture.
+    static constexpr const char* GENERAL_MEDIA = "media/general";
     static constexpr const char* EXTENSION = ".circuit";
 };

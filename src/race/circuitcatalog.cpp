@@ -10,9 +10,6 @@
 namespace
 {
     const char* const CATALOG_SPEAKER = "CircuitCatalog";
-    // The game's general media, below the game directory, where Track3's
-    // media and every circuit's preview picture lie.
-    const std::string GENERAL_MEDIA = "media/general";
 
     std::unique_ptr<CircuitCatalog>& gameCatalog()
     {
@@ -117,7 +114,7 @@ std::string CircuitCatalog::mediaFile(const CircuitDescription& circuit, const s
     namespace fs = std::filesystem;
     std::error_code error;
     for (const fs::path& path : { fs::path(directory) / circuit.mediaFolder() / file,
-                                  fs::path(directory) / GENERAL_MEDIA / file })
+                                  fs::path(directory) / CircuitDescription::GENERAL_MEDIA / file })
         if (fs::is_regular_file(path, error))
             return path.string();
     return std::string();
@@ -154,7 +151,7 @@ std::string CircuitCatalog::whyNot(const std::string& name) const
 
 std::string CircuitCatalog::mediaFolder(const CircuitDescription& circuit) const
 {
-    if (circuit.mediaFolder() == GENERAL_MEDIA)
+    if (!circuit.hasOwnMedia())
         return std::string();
     const std::filesystem::path own = std::filesystem::path(directory) / circuit.mediaFolder();
     std::error_code error;

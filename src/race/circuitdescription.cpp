@@ -11,6 +11,10 @@
 
 namespace
 {
+// The game's first circuit, whose files keep the names and the place they
+// had before circuits were described (the generator compiles this file
+// without the race set-up, which names the same circuit as its default).
+const char* const TRACK3 = "Track3";
 // The longest line and the most control points a description may hold: a
 // generous bound, so that a damaged file cannot make the reader (or the
 // generator after it) work for ever.
@@ -457,7 +461,7 @@ bool CircuitDescription::isLevel() const
 std::string CircuitDescription::meshFile() const
 {
     // Track3's mesh keeps the name the game has always loaded.
-    return name == "Track3" ? "testTrack3.mesh" : name + ".mesh";
+    return name == TRACK3 ? "testTrack3.mesh" : name + ".mesh";
 }
 
 std::string CircuitDescription::trackFile() const
@@ -495,7 +499,12 @@ std::string CircuitDescription::previewPicture() const
 
 std::string CircuitDescription::mediaFolder() const
 {
-    return name == "Track3" ? "media/general" : "media/circuits/" + name;
+    return hasOwnMedia() ? "media/circuits/" + name : GENERAL_MEDIA;
+}
+
+bool CircuitDescription::hasOwnMedia() const
+{
+    return name != TRACK3;
 }
 
 std::string CircuitDescription::mediaGroup() const

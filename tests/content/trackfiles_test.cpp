@@ -302,7 +302,7 @@ protected:
 // own folder, or the general media (Track3's).
 std::string mediaGroup(const CircuitDescription& circuit)
 {
-    if (circuit.mediaFolder() == "media/general")
+    if (!circuit.hasOwnMedia())
         return "General";
     Ogre::ResourceGroupManager& groups = Ogre::ResourceGroupManager::getSingleton();
     const std::string group = circuit.mediaGroup();

@@ -1714,7 +1714,7 @@ void buildTracks(const GenContext& ctx)
     const auto started = std::chrono::steady_clock::now();
     buildLogo(ctx);
     buildMeadowTextures(ctx);
-    CircuitKits kits(ctx.gameDir + "/media/general");
+    CircuitKits kits(ctx.gameDir + "/" + CircuitDescription::GENERAL_MEDIA);
     buildKits(ctx, kits);
     removeGeneralKits(ctx, kits);
     // Every description in the source's data/circuits, in name order; one
@@ -1739,7 +1739,7 @@ void buildTracks(const GenContext& ctx)
         // A circuit's own folder holds what the generator last wrote for it
         // and nothing else.
         const std::filesystem::path media = std::filesystem::path(ctx.gameDir) / d.mediaFolder();
-        const bool ownMedia = d.mediaFolder() != "media/general";
+        const bool ownMedia = d.hasOwnMedia();
         if (ownMedia)
         {
             std::filesystem::remove_all(media);

@@ -159,7 +159,7 @@ struct Preview
         circuit.name = mesh.substr(0, mesh.rfind('.'));
         const std::string folder = circuit.mediaFolder();
         std::string group = Ogre::RGN_AUTODETECT;
-        if (folder != "media/general" && std::ifstream(folder + "/" + mesh).good())
+        if (circuit.hasOwnMedia() && std::ifstream(folder + "/" + mesh).good())
         {
             group = circuit.mediaGroup();
             if (!groups.resourceGroupExists(group))
