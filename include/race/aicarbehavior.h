@@ -3,11 +3,11 @@
 // it), picks the throttle from the heading error, resets the car onto the
 // path when it is stuck, and runs its weapon. Owns its AIWeaponBehavior.
 // Its DriverProfile (the game's own driver unless set) shapes the speed
-// plan, the braking, the line, the reaction, boosting and the weapon; on a
-// circuit with a speed plan of its own every driver also slows in time for
-// the bends that plan sees coming; a
+// plan, the braking, the line, the reaction, boosting and the weapon; a
 // driver with racecraft also keeps clear of the cars around it and takes an
-// ammunition box on its way when it runs low.
+// ammunition box on its way when it runs low. On a circuit with a speed
+// plan of its own (TrackData::getCornerGrip) every driver also slows in
+// time for the bends that plan sees coming.
 #pragma once
 
 #include <OgreVector.h>

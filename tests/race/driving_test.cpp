@@ -379,7 +379,9 @@ TEST(Balance, ComputerDrivenLapsOfEveryCarLieWithinFivePercent)
 // are what this holds.
 TEST(Circuits, TheComputerLapsEachInEveryCarAtEveryLevelWithoutARespawn)
 {
-    for (const std::string& circuit : CircuitCatalog::game().names())
+    const std::vector<std::string> circuits = CircuitCatalog::game().names();
+    ASSERT_FALSE(circuits.empty()) << "the game lists no circuit";
+    for (const std::string& circuit : circuits)
         for (RaceSetup::Difficulty level : { RaceSetup::EASY, RaceSetup::NORMAL, RaceSetup::HARD })
             for (const char* sceneFile : ALL_CARS)
             {
